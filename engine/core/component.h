@@ -1,0 +1,59 @@
+#pragma once
+#include <string_view>
+
+namespace engine {
+
+class Node;
+class Scene;
+struct EngineContext;
+
+// Base of everything attached to a node. The hooks run in this order for one component:
+//   Created()     once, right after the node and all its fields exist, the first time the
+//                 component's node is active in a scene (a node that starts inactive gets it
+//                 when it first becomes active);
+//   Start()       once, before the component's first Update;
+//   Update()      every frame while the node is active in its hierarchy and `enabled` is set,
+//                 in creation order across the scene;
+//   OnPause(p)    when the app is paused (true) or resumed (false), for created components;
+//   OnDestroyed() once, when the node (or the component) is destroyed, if Created() ran.
+// Timed tasks owned by a component end when its node is destroyed or deactivated.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  [[nodiscard]] Node* GetNode() const noexcept { return node_; }
+  [[nodiscard]] Scene* GetScene() const noexcept;
+  // The engine services of this component's scene; valid once the node is in a scene.
+  [[nodiscard]] EngineContext& Context() const;
+
+  // The registered kind name, e.g. "RotateObject"; empty for unregistered kinds.
+  [[nodiscard]] virtual std::string_view KindName() const { return {}; }
+
+  [[nodiscard]] bool IsCreated() const noexcept { return created_; }
+  [[nodiscard]] bool IsStarted() const noexcept { return started_; }
+  [[nodiscard]] bool IsDestroyed() const noexcept { return destroyed_; }
+  // True when the node is active in its hierarchy and the component is enabled.
+  [[nodiscard]] bool IsActiveAndEnabled() const noexcept;
+
+  bool enabled = true;
+
+ protected:
+  virtual void Created() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class Node;
+  friend class Scene;
+  Node* node_ = nullptr;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace engine
