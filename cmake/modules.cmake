@@ -1,7 +1,7 @@
-# Collects every source of a folder into a static library. Registration of component kinds
-# happens in static initialisers, so executables link these whole (see spinsight_link).
+# A module is the static library of one source folder. Kinds register themselves in static
+# initialisers, so modules are always linked whole (WHOLE_ARCHIVE), also between each other.
 function(spinsight_module name)
-  cmake_parse_arguments(M "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS M_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
@@ -14,14 +14,17 @@ function(spinsight_module name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE spinsight_warnings)
+  target_link_libraries(${name} PRIVATE spinsight_warnings ${M_PRIVATE_LIBS} PUBLIC ${M_PUBLIC_LIBS})
+  foreach(dep IN LISTS M_DEPS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY SPINSIGHT_MODULES ${name})
 endfunction()
 
-# Links the project's libraries whole, so that no registration is dropped by the linker.
+# Links one module (and, through it, what it depends on) whole into a program.
 function(spinsight_link target)
-  target_link_libraries(${target} PRIVATE
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,spinsight_game>"
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,spinsight_sdk>"
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,spinsight_engine>"
-    spinsight_warnings)
+  foreach(module IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE spinsight_warnings)
 endfunction()
