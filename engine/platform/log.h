@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The platform log: ordinary and error lines, to standard error and to any added sinks
+// (the log file in the data folder, the automation dump). Safe to call from any thread.
+class Log {
+ public:
+  enum class Level { Info, Error };
+  using Sink = std::function<void(Level, std::string_view line)>;
+
+  Log() = default;
+  explicit Log(bool toStderr) : toStderr_(toStderr) {}
+
+  void Info(std::string_view line) { Write(Level::Info, line); }
+  void Error(std::string_view line) { Write(Level::Error, line); }
+  void Write(Level level, std::string_view line);
+  // Returns an id for RemoveSink.
+  int AddSink(Sink sink);
+  void RemoveSink(int id);
+  void SetStderr(bool on) { toStderr_ = on; }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<int, Sink>> sinks_;
+  int nextId_ = 1;
+  bool toStderr_ = true;
+};
+
+}  // namespace engine
