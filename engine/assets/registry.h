@@ -3,23 +3,34 @@
 //
 //   // in rotate_object.cpp
 //   SPINSIGHT_REGISTER_KIND(RotateObject) {
-//     kind.Field("isDependent", &RotateObject::isDependent)
+//     kind.Base<Selectable>()                                 // inherits Selectable's fields
+//         .Field("isDependent", &RotateObject::isDependent)
 //         .Field("neighbor", &RotateObject::neighbor)        // component reference by path
 //         .Field("highlightMode", &RotateObject::highlightMode)
 //         .Operation("OnClick", &RotateObject::OnClick);      // bindable by name
 //   }
+//   SPINSIGHT_REGISTER_ENUM_AS(RotateObjectHighlightMode, RotateObject::HighlightMode,
+//                              {"Scale", 0}, {"Border", 1});
+//   SPINSIGHT_REGISTER_RECORD(SpinStep) { record.Field("angle", &SpinStep::angle); }
 //
-// Field types understood by templates (see field_codec.h): bool, int, float, std::string,
-// Vec2, Vec3, Color, registered enums (name or number), Node* (path from the template
-// root), pointers to component kinds ("Path" or "Path#N" for the Nth match on that node),
+// Nested or namespaced types use the _AS forms with an identifier of your choice:
+//   SPINSIGHT_REGISTER_KIND_AS(UiButton, ui::Button, "Button") { ... }
+//
+// Field types understood by templates (see field_codec.h): bool, integers, float/double,
+// std::string, Vec2, Vec3, Color, registered enums (name or number), Node* (path from the
+// template root), pointers to component kinds ("Path" or "Path#N", N counting from 0),
 // std::shared_ptr<Asset> (a path under data/, loaded by the ResourceLoader), registered
-// records, std::vector<> of any of these, and HandlerList (button handler bindings).
+// records, std::vector<> of any of these, and HandlerList (bound operation calls).
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,26 +39,17 @@
 
 namespace engine {
 
-class Node;
-class ResourceLoader;
-
-// What decoding a template needs: where we are (for error texts), the template's node paths
-// and the components authored on each, and the loader for assets.
 class DecodeContext;
-// What applying decoded values needs: the instantiated nodes and components.
 class InstanceContext;
 
-// A decoded field value: applied to one freshly built component of an instance.
+// A decoded field value, applied to one freshly built component of an instance.
 using FieldApplier = std::function<void(Component& target, InstanceContext& instance)>;
-// Decodes one JSON value for one field; on failure returns nothing and fills `error`.
-using FieldDecoder =
-    std::function<FieldApplier(const nlohmann::json& value, DecodeContext& ctx, std::string& error)>;
+// Decodes one authored value for one field; on failure returns an empty applier and the
+// context holds the error.
+using FieldDecoder = std::function<FieldApplier(const nlohmann::json& value, DecodeContext& ctx)>;
 
-// A bound call: an operation of a component instance with its authored argument.
-using BoundCall = std::function<void()>;
-// Binds an operation to an instance; `arg` is the authored argument (null when none).
-using OperationBinder =
-    std::function<BoundCall(Component& target, const nlohmann::json& arg, std::string& error)>;
+// The argument of a bound operation: none, or one bool, int, float or string.
+using OperationArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 struct FieldInfo {
   std::string name;
@@ -56,24 +58,37 @@ struct FieldInfo {
 
 struct OperationInfo {
   std::string name;
-  OperationBinder bind;
+  std::size_t argIndex = 0;  // the OperationArg alternative the operation takes; 0 = none
+  std::function<void(Component&, const OperationArg&)> invoke;
 };
 
 struct KindInfo {
   std::string name;
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
-  // True when `c` is of this kind or derives from it.
-  std::function<bool(const Component&)> isInstance;
+  std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract kinds
+  bool (*isInstance)(const Component&) = nullptr;    // of this kind or derived from it
+  // Throws a null pointer of this kind; lets a derivation test run without an instance.
+  void (*throwPointer)() = nullptr;
+  bool (*catches)(void (*thrower)()) = nullptr;  // true when thrower's pointer converts to ours
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
-  std::vector<std::string> bases;  // registered kinds this kind derives from (for look-ups)
+  std::vector<std::type_index> bases;  // declared with Base<B>()
 
+  // Own fields first, then those of the declared bases.
   [[nodiscard]] const FieldInfo* FindField(std::string_view field) const;
   [[nodiscard]] const OperationInfo* FindOperation(std::string_view op) const;
+  // True when this kind is `other` or derives from it (declared or not).
+  [[nodiscard]] bool IsA(const KindInfo& other) const;
 };
 
-// Process-wide table of kinds, filled by static registration before main().
+struct EnumEntry {
+  std::string name;
+  int value = 0;
+  template <class V>
+  EnumEntry(const char* n, V v) : name(n), value(static_cast<int>(v)) {}
+};
+
+// Process-wide table of kinds, enums and records, filled by static registration before main().
 class Registry {
  public:
   static Registry& Instance();
@@ -84,13 +99,13 @@ class Registry {
   [[nodiscard]] std::vector<const KindInfo*> All() const;
 
   // Enum names by type, so fields accept "Border" as well as 1.
-  void AddEnum(std::type_index type, std::vector<std::pair<std::string, int>> names);
-  [[nodiscard]] const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type) const;
+  void AddEnum(std::type_index type, std::vector<EnumEntry> names);
+  [[nodiscard]] const std::vector<EnumEntry>* EnumNames(std::type_index type) const;
 
-  // Plain records (struct-valued fields, e.g. list elements): decoders per field that
-  // write into a record of that type through a type-erased pointer.
-  using RecordFieldDecoder = std::function<std::function<void(void* record, InstanceContext&)>(
-      const nlohmann::json& value, DecodeContext& ctx, std::string& error)>;
+  // Plain records (struct-valued fields, list elements): per field, a decoder that gives a
+  // setter writing into a record of that type through a type-erased pointer.
+  using RecordSetter = std::function<void(void* record, InstanceContext&)>;
+  using RecordFieldDecoder = std::function<RecordSetter(const nlohmann::json& value, DecodeContext& ctx)>;
   struct RecordInfo {
     std::string name;
     std::vector<std::pair<std::string, RecordFieldDecoder>> fields;
@@ -101,36 +116,126 @@ class Registry {
  private:
   std::map<std::string, KindInfo, std::less<>> kinds_;
   std::map<std::type_index, std::string> byType_;
-  std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
+  std::map<std::type_index, std::vector<EnumEntry>> enums_;
   std::map<std::type_index, RecordInfo> records_;
 };
 
-// Produces the decoder for a field of C++ type F (implemented in field_codec.h).
-template <class F>
-FieldDecoder MakeFieldDecoder(std::function<F&(Component&)> access);
-template <class F>
-Registry::RecordFieldDecoder MakeRecordFieldDecoder(std::function<F&(void*)> access);
+// How templates read a field of C++ type F; specialised in field_codec.h.
+template <class F, class Enable = void>
+struct FieldCodec;
+
+namespace detail {
+template <class T>
+struct MemberFunctionTraits;
+template <class C, class R, class... A>
+struct MemberFunctionTraits<R (C::*)(A...)> {
+  using Class = C;
+  static constexpr std::size_t kArity = sizeof...(A);
+  using Args = std::tuple<std::decay_t<A>...>;
+};
+template <class C, class R, class... A>
+struct MemberFunctionTraits<R (C::*)(A...) const> : MemberFunctionTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFunctionTraits<R (C::*)(A...) noexcept> : MemberFunctionTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFunctionTraits<R (C::*)(A...) const noexcept>
+    : MemberFunctionTraits<R (C::*)(A...)> {};
+
+template <class A>
+constexpr std::size_t OperationArgIndex() {
+  if constexpr (std::is_same_v<A, bool>)
+    return 1;
+  else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
+    return 2;
+  else if constexpr (std::is_floating_point_v<A>)
+    return 3;
+  else if constexpr (std::is_constructible_v<A, std::string>)
+    return 4;
+  else
+    return 0;
+}
+
+template <class T, class Fn>
+OperationInfo MakeOperation(std::string name, Fn fn) {
+  using Traits = MemberFunctionTraits<Fn>;
+  static_assert(std::is_base_of_v<typename Traits::Class, T>, "operation of another kind");
+  static_assert(Traits::kArity <= 1, "operations take no argument or one");
+  OperationInfo op;
+  op.name = std::move(name);
+  if constexpr (Traits::kArity == 0) {
+    op.invoke = [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); };
+  } else {
+    using A = std::tuple_element_t<0, typename Traits::Args>;
+    constexpr std::size_t index = OperationArgIndex<A>();
+    static_assert(index != 0, "operation argument must be bool, int, float or string");
+    op.argIndex = index;
+    op.invoke = [fn](Component& c, const OperationArg& arg) {
+      const auto* v = std::get_if<index>(&arg);
+      using Stored = std::variant_alternative_t<index, OperationArg>;
+      const Stored value = v ? *v : Stored{};
+      (static_cast<T&>(c).*fn)(static_cast<A>(value));
+    };
+  }
+  return op;
+}
+}  // namespace detail
 
 template <class T>
 class KindBuilder {
  public:
   explicit KindBuilder(KindInfo& info) : info_(info) {}
-  template <class F>
-  KindBuilder& Field(std::string name, F T::*member) {
-    info_.fields.push_back({name, MakeFieldDecoder<F>([member](Component& c) -> F& {
+
+  // A data member of T (or of one of its bases).
+  template <class F, class C>
+  KindBuilder& Field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "field of another kind");
+    info_.fields.push_back({std::move(name), MakeDecoder<F>([member](Component& c) -> F& {
                               return static_cast<T&>(c).*member;
                             })});
     return *this;
   }
-  // A parameterless operation, or one that takes a bool, int, float or std::string argument.
-  KindBuilder& Operation(std::string name, void (T::*fn)());
-  template <class A>
-  KindBuilder& Operation(std::string name, void (T::*fn)(A));
-  // Declares that T derives from the registered kind B (B's fields are inherited).
+  // A value applied through a setter, e.g. one that refreshes derived state.
+  template <class C, class A>
+  KindBuilder& Setter(std::string name, void (C::*setter)(A)) {
+    static_assert(std::is_base_of_v<C, T>, "setter of another kind");
+    using F = std::decay_t<A>;
+    info_.fields.push_back(
+        {std::move(name), [setter](const nlohmann::json& value, DecodeContext& ctx) -> FieldApplier {
+           auto set = FieldCodec<F>::Decode(value, ctx);
+           if (!set) return {};
+           return [setter, set = std::move(set)](Component& c, InstanceContext& inst) {
+             F v{};
+             set(v, inst);
+             (static_cast<T&>(c).*setter)(std::move(v));
+           };
+         }});
+    return *this;
+  }
+  // A bindable operation: no argument, or one bool, int, float or std::string argument.
+  template <class Fn>
+  KindBuilder& Operation(std::string name, Fn fn) {
+    info_.operations.push_back(detail::MakeOperation<T>(std::move(name), fn));
+    return *this;
+  }
+  // Declares that T derives from the registered kind B: B's fields and operations apply.
   template <class B>
-  KindBuilder& Base();
+  KindBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>, "not a base");
+    info_.bases.emplace_back(typeid(B));
+    return *this;
+  }
 
  private:
+  template <class F, class Access>
+  static FieldDecoder MakeDecoder(Access access) {
+    return [access](const nlohmann::json& value, DecodeContext& ctx) -> FieldApplier {
+      auto set = FieldCodec<F>::Decode(value, ctx);
+      if (!set) return {};
+      return [access, set = std::move(set)](Component& c, InstanceContext& inst) {
+        set(access(c), inst);
+      };
+    };
+  }
   KindInfo& info_;
 };
 
@@ -138,11 +243,18 @@ template <class R>
 class RecordBuilder {
  public:
   explicit RecordBuilder(Registry::RecordInfo& info) : info_(info) {}
-  template <class F>
-  RecordBuilder& Field(std::string name, F R::*member) {
-    info_.fields.emplace_back(name, MakeRecordFieldDecoder<F>([member](void* r) -> F& {
-                                return static_cast<R*>(r)->*member;
-                              }));
+  template <class F, class C>
+  RecordBuilder& Field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, R> || std::is_same_v<C, R>, "field of another record");
+    info_.fields.emplace_back(
+        std::move(name),
+        [member](const nlohmann::json& value, DecodeContext& ctx) -> Registry::RecordSetter {
+          auto set = FieldCodec<F>::Decode(value, ctx);
+          if (!set) return {};
+          return [member, set = std::move(set)](void* r, InstanceContext& inst) {
+            set(static_cast<R*>(r)->*member, inst);
+          };
+        });
     return *this;
   }
 
@@ -153,46 +265,69 @@ class RecordBuilder {
 namespace detail {
 template <class T>
 KindInfo& AddKind(const char* name) {
+  static_assert(std::is_base_of_v<Component, T>, "a kind is a Component");
   KindInfo info;
   info.name = name;
   info.type = typeid(T);
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.throwPointer = [] { throw static_cast<T*>(nullptr); };
+  info.catches = [](void (*thrower)()) {
+    try {
+      thrower();
+    } catch (T*) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  };
   return Registry::Instance().Add(std::move(info));
 }
 }  // namespace detail
 
 }  // namespace engine
 
-// Registers a component kind under its C++ name; the body receives `kind`, a KindBuilder<T>.
+// Registers a component kind under the given name; the body receives `kind`, a KindBuilder<T>.
 // The kind's KindName() should return the same name (SPINSIGHT_KIND(T) in the class does it).
-#define SPINSIGHT_REGISTER_KIND(T)                                                        \
-  static void SpinsightRegister_##T(::engine::KindBuilder<T>& kind);                      \
-  [[maybe_unused]] static const bool spinsightRegistered_##T = [] {                       \
-    ::engine::KindBuilder<T> builder(::engine::detail::AddKind<T>(#T));                   \
-    SpinsightRegister_##T(builder);                                                      \
+#define SPINSIGHT_REGISTER_KIND_AS(id, T, name)                                            \
+  static void SpinsightRegister_##id(::engine::KindBuilder<T>& kind);                     \
+  [[maybe_unused]] static const bool spinsightRegistered_##id = [] {                      \
+    ::engine::KindBuilder<T> builder(::engine::detail::AddKind<T>(name));                 \
+    SpinsightRegister_##id(builder);                                                     \
     return true;                                                                         \
   }();                                                                                    \
-  static void SpinsightRegister_##T([[maybe_unused]] ::engine::KindBuilder<T>& kind)
+  static void SpinsightRegister_##id([[maybe_unused]] ::engine::KindBuilder<T>& kind)
 
-#define SPINSIGHT_REGISTER_RECORD(R)                                                      \
-  static void SpinsightRegisterRecord_##R(::engine::RecordBuilder<R>& record);            \
-  [[maybe_unused]] static const bool spinsightRecord_##R = [] {                           \
-    ::engine::RecordBuilder<R> builder(::engine::Registry::Instance().AddRecord(typeid(R), #R)); \
-    SpinsightRegisterRecord_##R(builder);                                                \
+// Registers a component kind under its C++ name.
+#define SPINSIGHT_REGISTER_KIND(T) SPINSIGHT_REGISTER_KIND_AS(T, T, #T)
+
+#define SPINSIGHT_REGISTER_RECORD_AS(id, R, name)                                          \
+  static void SpinsightRegisterRecord_##id(::engine::RecordBuilder<R>& record);           \
+  [[maybe_unused]] static const bool spinsightRecord_##id = [] {                          \
+    ::engine::RecordBuilder<R> builder(                                                  \
+        ::engine::Registry::Instance().AddRecord(typeid(R), name));                      \
+    SpinsightRegisterRecord_##id(builder);                                               \
     return true;                                                                         \
   }();                                                                                    \
-  static void SpinsightRegisterRecord_##R([[maybe_unused]] ::engine::RecordBuilder<R>& record)
+  static void SpinsightRegisterRecord_##id([[maybe_unused]] ::engine::RecordBuilder<R>& record)
 
-// SPINSIGHT_REGISTER_ENUM(HighlightMode, {"Scale", 0}, {"Border", 1});
-#define SPINSIGHT_REGISTER_ENUM(E, ...)                                                  \
-  [[maybe_unused]] static const bool spinsightEnum_##E = [] {                           \
+#define SPINSIGHT_REGISTER_RECORD(R) SPINSIGHT_REGISTER_RECORD_AS(R, R, #R)
+
+// SPINSIGHT_REGISTER_ENUM_AS(RotateObjectHighlightMode, RotateObject::HighlightMode,
+//                            {"Scale", 0}, {"Border", RotateObject::HighlightMode::Border});
+#define SPINSIGHT_REGISTER_ENUM_AS(id, E, ...)                                            \
+  [[maybe_unused]] static const bool spinsightEnum_##id = [] {                          \
     ::engine::Registry::Instance().AddEnum(typeid(E), {__VA_ARGS__});                    \
     return true;                                                                         \
   }()
+
+// SPINSIGHT_REGISTER_ENUM(HighlightMode, {"Scale", 0}, {"Border", 1});
+#define SPINSIGHT_REGISTER_ENUM(E, ...) SPINSIGHT_REGISTER_ENUM_AS(E, E, __VA_ARGS__)
 
 // Inside a component class: names its kind for KindName().
 #define SPINSIGHT_KIND(T) \
  public:                  \
   std::string_view KindName() const override { return #T; }
+
+#include "engine/assets/field_codec.h"

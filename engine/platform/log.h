@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,6 +24,10 @@ class Log {
   // Returns an id for RemoveSink.
   int AddSink(Sink sink);
   void RemoveSink(int id);
+  // Appends every line to `file` (the app uses "spinsight.log" in the data folder), one
+  // flushed line each, stamped with the local time, error lines marked "ERROR:". Returns the
+  // sink id, or 0 when the file cannot be opened (logged to the other outputs).
+  int AddFileSink(const std::filesystem::path& file);
   void SetStderr(bool on) { toStderr_ = on; }
 
  private:

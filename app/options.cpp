@@ -1,0 +1,82 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace spinsight::app {
+
+namespace {
+
+std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::string& text) {
+  const auto eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return std::nullopt;
+  return std::make_pair(text.substr(0, eq), text.substr(eq + 1));
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: spinsight [options]\n"
+         "  --headless            no window and no sound card, simulated clock, 720x1280\n"
+         "  --data-dir DIR        folder for preferences, log and downloads\n"
+         "  --script FILE         run an automation script ('-' reads standard input)\n"
+         "  --seed N              seed of every random draw\n"
+         "  --setting KEY=VALUE   override a value of data/settings/ (repeatable)\n"
+         "  --pref KEY=VALUE      write a preference before the game starts (repeatable)\n"
+         "  --help                this text\n"
+         "  --version             the version\n";
+}
+
+OptionsResult ParseOptions(const std::vector<std::string>& args) {
+  OptionsResult r;
+  Options& o = r.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs " + what;
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--data-dir") {
+      auto v = value("a folder");
+      if (!v) return r;
+      o.dataDir = *v;
+    } else if (a == "--script") {
+      auto v = value("a file (or -)");
+      if (!v) return r;
+      o.scriptPath = *v;
+    } else if (a == "--seed") {
+      auto v = value("a number");
+      if (!v) return r;
+      unsigned seed = 0;
+      auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+      if (ec != std::errc() || p != v->data() + v->size()) {
+        r.error = "--seed needs a non-negative whole number, not '" + *v + "'";
+        return r;
+      }
+      o.seed = seed;
+    } else if (a == "--setting" || a == "--pref") {
+      auto v = value("KEY=VALUE");
+      if (!v) return r;
+      auto kv = SplitAssignment(*v);
+      if (!kv) {
+        r.error = a + " needs KEY=VALUE, not '" + *v + "'";
+        return r;
+      }
+      (a == "--setting" ? o.settings : o.prefs).push_back(*kv);
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace spinsight::app

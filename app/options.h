@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace spinsight::app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::string dataDir;        // empty: the per-user data folder
+  std::string scriptPath;     // "-" = standard input
+  std::optional<unsigned> seed;
+  std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE
+  std::vector<std::pair<std::string, std::string>> prefs;     // --pref KEY=VALUE
+};
+
+struct OptionsResult {
+  Options options;
+  std::optional<std::string> error;
+};
+
+[[nodiscard]] OptionsResult ParseOptions(const std::vector<std::string>& args);
+[[nodiscard]] std::string UsageText();
+
+}  // namespace spinsight::app

@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spinsight::app {
+
+// One parsed line of an automation script. Coordinates are screen pixels from the top-left.
+struct ScriptCommand {
+  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Click, Turn, Dump, Screenshot, Set, Quit };
+  Kind kind = Kind::Wait;
+  int line = 0;
+  std::vector<float> numbers;  // in the order they appear
+  std::string text;            // PATH, SPIN, FILE or NAME
+  std::string value;           // VALUE of `set`
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands;
+  std::optional<std::string> error;  // "line N: ..." for the first bad line
+};
+
+// Parses a whole script; stops at the first bad line.
+[[nodiscard]] ScriptParseResult ParseScript(std::string_view source);
+
+}  // namespace spinsight::app

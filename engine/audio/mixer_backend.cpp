@@ -1,0 +1,201 @@
+#include "engine/audio/mixer_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+// The mixer's copy of a clip, decoded for one opening of the device.
+struct DeviceSamples {
+  Mix_Chunk* chunk = nullptr;  // null when decoding failed (not retried on that device)
+  std::uint64_t device = 0;
+};
+
+void AudioClip::Deleter::operator()(DeviceSamples* samples) const noexcept {
+  // Freeing a chunk is safe after the device has closed; it also halts any channel using it.
+  if (samples->chunk) Mix_FreeChunk(samples->chunk);
+  delete samples;
+}
+
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kChannelStep = 32;
+constexpr int kMaxChannels = 256;
+
+// Which opening of the device is current (0: closed). Decoded clips remember it, so a clip
+// decoded for an earlier device (maybe another sample format) is decoded again.
+std::uint64_t gOpenDevice = 0;
+std::uint64_t gDeviceCount = 0;
+
+int ToDeviceVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* log,
+                                                 std::string& error) {
+  if (gOpenDevice != 0) {
+    error = "the mixer is in use by another audio system";
+    return nullptr;
+  }
+  if (!driver.empty())
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, std::string(driver).c_str(), SDL_HINT_OVERRIDE);
+  bool isOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (isOpen && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    isOpen = false;
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else if (!isOpen) {
+    error = SDL_GetError();
+  }
+  if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!isOpen) return nullptr;
+
+  std::unique_ptr<MixerBackend> backend(new MixerBackend(log));
+  const char* current = SDL_GetCurrentAudioDriver();
+  backend->isDummy_ = current && std::string_view(current) == "dummy";
+  backend->channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
+                            ChannelState::Free);
+  gOpenDevice = ++gDeviceCount;
+  return backend;
+}
+
+MixerBackend::MixerBackend(Log* log) : log_(log) {}
+
+MixerBackend::~MixerBackend() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gOpenDevice = 0;
+}
+
+bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
+  if (gOpenDevice == 0) return true;
+  if (clip.device_ && clip.device_->device == gOpenDevice) {
+    if (clip.device_->chunk) return true;
+    error = "cannot be decoded";
+    return false;
+  }
+  clip.device_.reset();
+  SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes_.data(), static_cast<int>(clip.bytes_.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  clip.device_.reset(new DeviceSamples{chunk, gOpenDevice});
+  if (!chunk) {
+    error = Mix_GetError();
+    return false;
+  }
+  return true;
+}
+
+double MixerBackend::DecodedLength(const AudioClip& clip) {
+  if (!clip.device_ || !clip.device_->chunk) return 0;
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return 0;
+  const double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * channels;
+  return clip.device_->chunk->alen / frameBytes / frequency;
+}
+
+int MixerBackend::AcquireChannel() {
+  const int count = static_cast<int>(channels_.size());
+  for (int i = 0; i < count; ++i)
+    if (channels_[static_cast<std::size_t>(i)] == ChannelState::Free) return i;
+  for (int i = 0; i < count; ++i)
+    if (channels_[static_cast<std::size_t>(i)] == ChannelState::Draining && !Mix_Playing(i))
+      return i;
+  if (count < kMaxChannels) {
+    const int grown = Mix_AllocateChannels(std::min(kMaxChannels, count + kChannelStep));
+    if (grown > count) {
+      channels_.resize(static_cast<std::size_t>(grown), ChannelState::Free);
+      return count;
+    }
+  }
+  // Every channel is taken: cut short a tail the game already counts as ended.
+  for (int i = 0; i < count; ++i)
+    if (channels_[static_cast<std::size_t>(i)] == ChannelState::Draining) {
+      Mix_HaltChannel(i);
+      return i;
+    }
+  return -1;
+}
+
+int MixerBackend::Start(const AudioClip& clip, bool isLooping, float volume) {
+  std::string error;
+  const bool hadFailed = clip.device_ && clip.device_->device == gOpenDevice && !clip.device_->chunk;
+  if (!Prepare(clip, error)) {
+    if (log_ && !hadFailed) log_->Error("audio: cannot decode '" + clip.Name() + "': " + error);
+    return -1;
+  }
+  const int channel = AcquireChannel();
+  if (channel < 0) {
+    if (log_ && !hasReportedFull_)
+      log_->Error("audio: all " + std::to_string(channels_.size()) +
+                  " channels are busy; further sounds are not heard");
+    hasReportedFull_ = true;
+    return -1;
+  }
+  Mix_Resume(channel);
+  Mix_Volume(channel, ToDeviceVolume(volume));
+  if (Mix_PlayChannel(channel, clip.device_->chunk, isLooping ? -1 : 0) < 0) {
+    if (log_) log_->Error("audio: cannot play '" + clip.Name() + "': " + Mix_GetError());
+    channels_[static_cast<std::size_t>(channel)] = ChannelState::Free;
+    return -1;
+  }
+  channels_[static_cast<std::size_t>(channel)] = ChannelState::Owned;
+  return channel;
+}
+
+bool MixerBackend::IsOwned(int channel) const {
+  return channel >= 0 && channel < static_cast<int>(channels_.size()) &&
+         channels_[static_cast<std::size_t>(channel)] == ChannelState::Owned;
+}
+
+void MixerBackend::Halt(int channel) {
+  if (!IsOwned(channel)) return;
+  Mix_HaltChannel(channel);
+  Mix_Resume(channel);
+  channels_[static_cast<std::size_t>(channel)] = ChannelState::Free;
+}
+
+void MixerBackend::Release(int channel) {
+  if (!IsOwned(channel)) return;
+  channels_[static_cast<std::size_t>(channel)] = ChannelState::Draining;
+}
+
+void MixerBackend::SetVolume(int channel, float volume) {
+  if (IsOwned(channel)) Mix_Volume(channel, ToDeviceVolume(volume));
+}
+
+void MixerBackend::SetPaused(int channel, bool isPaused) {
+  if (!IsOwned(channel)) return;
+  if (isPaused)
+    Mix_Pause(channel);
+  else
+    Mix_Resume(channel);
+}
+
+void MixerBackend::Update() {
+  for (std::size_t i = 0; i < channels_.size(); ++i)
+    if (channels_[i] == ChannelState::Draining && !Mix_Playing(static_cast<int>(i)))
+      channels_[i] = ChannelState::Free;
+}
+
+int MixerBackend::DeviceVolume(int channel) const {
+  return IsOwned(channel) ? Mix_Volume(channel, -1) : -1;
+}
+
+bool MixerBackend::IsMixing(int channel) const {
+  return IsOwned(channel) && Mix_Playing(channel) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,384 @@
+#include "engine/platform/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind : int { kInt = 0, kFloat = 1, kText = 2 };
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+struct Column {
+  const char* name;
+  const char* type;
+  int notNull;
+  int pk;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1, 1}, {"kind", "INTEGER", 1, 0}, {"value", "", 0, 0}};
+
+bool SameText(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+              : std::string_view();
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+  [[nodiscard]] sqlite3_stmt* Get() const noexcept { return stmt_; }
+  explicit operator bool() const noexcept { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void BindKey(sqlite3_stmt* stmt, int index, std::string_view key) {
+  sqlite3_bind_text(stmt, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// The first row's text of a one-statement query, or nullopt with `why` set on failure.
+std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& why) {
+  Statement st(db, sql);
+  if (!st) {
+    why = sqlite3_errmsg(db);
+    return std::nullopt;
+  }
+  const int rc = sqlite3_step(st.Get());
+  if (rc == SQLITE_ROW) return std::string(ColumnText(st.Get(), 0));
+  if (rc == SQLITE_DONE) return std::string();
+  why = sqlite3_errmsg(db);
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct PrefsStore::Database {
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() { Close(); }
+
+  void Close() {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    sqlite3_finalize(removeAll);
+    upsert = remove = removeAll = nullptr;
+    if (handle) sqlite3_close_v2(handle);
+    handle = nullptr;
+  }
+
+  // Opens and checks the file and loads its rows; false (with `why`) when it is unusable.
+  bool Open(const fs::path& file, std::map<std::string, Value, std::less<>>& out, Log* log,
+            std::string& why) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    if (sqlite3_open_v2(file.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+      why = handle ? sqlite3_errmsg(handle) : "out of memory";
+      return false;
+    }
+    sqlite3_busy_timeout(handle, 2000);
+
+    const auto check = QueryText(handle, "PRAGMA quick_check", why);
+    if (!check) return false;
+    if (*check != "ok") {
+      why = "integrity check: " + *check;
+      return false;
+    }
+    const auto mode = QueryText(handle, "PRAGMA journal_mode=WAL", why);
+    if (!mode) return false;
+    // Without WAL (a file system without shared memory) a rollback journal with full syncs
+    // is just as durable, only slower.
+    if (!SameText(*mode, "wal") && log) log->Info("prefs: journal mode is " + *mode);
+    if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    if (!CheckShape(why)) return false;
+    if (!Load(out, log, why)) return false;
+
+    const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
+      if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) ==
+          SQLITE_OK)
+        return true;
+      why = sqlite3_errmsg(handle);
+      return false;
+    };
+    return prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                   upsert) &&
+           prepare("DELETE FROM prefs WHERE key = ?1", remove) &&
+           prepare("DELETE FROM prefs", removeAll);
+  }
+
+  // Our one table with its three columns; a file with only other tables is not ours.
+  bool CheckShape(std::string& why) {
+    Statement info(handle, "PRAGMA table_info(prefs)");
+    if (!info) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    std::size_t count = 0;
+    int rc;
+    while ((rc = sqlite3_step(info.Get())) == SQLITE_ROW) {
+      if (count >= std::size(kColumns)) {
+        why = "table prefs has unexpected columns";
+        return false;
+      }
+      const Column& want = kColumns[count++];
+      if (!SameText(ColumnText(info.Get(), 1), want.name) ||
+          !SameText(ColumnText(info.Get(), 2), want.type) ||
+          sqlite3_column_int(info.Get(), 3) != want.notNull ||
+          sqlite3_column_int(info.Get(), 5) != want.pk) {
+        why = "table prefs has unexpected columns";
+        return false;
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    if (count == std::size(kColumns)) return true;
+    if (count != 0) {
+      why = "table prefs has unexpected columns";
+      return false;
+    }
+    const auto others = QueryText(handle, "SELECT count(*) FROM sqlite_master", why);
+    if (!others) return false;
+    if (*others != "0") {
+      why = "no prefs table";
+      return false;
+    }
+    if (sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    return true;
+  }
+
+  bool Load(std::map<std::string, Value, std::less<>>& out, Log* log, std::string& why) {
+    Statement rows(handle, "SELECT key, kind, value FROM prefs");
+    if (!rows) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
+      std::string key(ColumnText(rows.Get(), 0));
+      switch (sqlite3_column_int(rows.Get(), 1)) {
+        case kInt: {
+          const auto v = std::clamp<sqlite3_int64>(sqlite3_column_int64(rows.Get(), 2),
+                                                   std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max());
+          out.insert_or_assign(std::move(key), static_cast<std::int32_t>(v));
+          break;
+        }
+        case kFloat:
+          // SQLite keeps NaN as NULL.
+          out.insert_or_assign(std::move(key),
+                               sqlite3_column_type(rows.Get(), 2) == SQLITE_NULL
+                                   ? std::numeric_limits<float>::quiet_NaN()
+                                   : static_cast<float>(sqlite3_column_double(rows.Get(), 2)));
+          break;
+        case kText:
+          out.insert_or_assign(std::move(key), std::string(ColumnText(rows.Get(), 2)));
+          break;
+        default:
+          if (log) log->Error("prefs: key '" + key + "' has an unknown type; ignored");
+          break;
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
+    return true;
+  }
+
+  bool Run(sqlite3_stmt* stmt) const {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+  }
+};
+
+namespace {
+
+// Renames the file and its journal companions out of the way; returns the new main name.
+fs::path SetAside(const fs::path& file) {
+  std::error_code ec;
+  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+  fs::path aside = file;
+  aside += ".corrupt-" + stamp;
+  for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) {
+    aside = file;
+    aside += ".corrupt-" + stamp + "-" + std::to_string(n);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path from = file;
+    from += suffix;
+    fs::path to = aside;
+    to += suffix;
+    if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
+  }
+  return aside;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore() = default;
+
+PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(log) {
+  std::error_code ec;
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+
+  auto db = std::make_unique<Database>();
+  std::string why;
+  if (db->Open(file_, values_, log_, why)) {
+    db_ = std::move(db);
+    return;
+  }
+  db->Close();
+  values_.clear();
+  const bool hadFile = fs::exists(fs::symlink_status(file_, ec));
+  std::string line;
+  if (hadFile) {
+    const fs::path aside = SetAside(file_);
+    line = "prefs: " + file_.string() + " is unusable (" + why + "); moved to " +
+           aside.filename().string() + ", starting with defaults";
+  } else {
+    line = "prefs: cannot create " + file_.string() + " (" + why + ")";
+  }
+
+  db = std::make_unique<Database>();
+  std::string whyFresh;
+  if (db->Open(file_, values_, log_, whyFresh)) {
+    db_ = std::move(db);
+  } else {
+    values_.clear();
+    if (hadFile) line += "; a new file cannot be made either (" + whyFresh + ")";
+    line += "; keeping preferences in memory only";
+  }
+  if (log_) log_->Error(line);
+}
+
+PrefsStore::~PrefsStore() = default;
+
+bool PrefsStore::IsPersistent() const noexcept { return db_ != nullptr; }
+
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const auto* v = std::get_if<std::int32_t>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::string(defaultValue);
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) { Store(key, value); }
+void PrefsStore::SetFloat(std::string_view key, float value) { Store(key, value); }
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  Store(key, std::string(value));
+}
+
+void PrefsStore::Store(std::string_view key, Value value) {
+  if (db_) {
+    sqlite3_stmt* st = db_->upsert;
+    BindKey(st, 1, key);
+    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+    std::visit(
+        [st](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::int32_t>)
+            sqlite3_bind_int(st, 3, v);
+          else if constexpr (std::is_same_v<T, float>)
+            sqlite3_bind_double(st, 3, static_cast<double>(v));
+          else
+            sqlite3_bind_text(st, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        },
+        value);
+    if (!db_->Run(st) && log_)
+      log_->Error("prefs: cannot store key '" + std::string(key) + "': " +
+                  sqlite3_errmsg(db_->handle));
+  }
+  // The session keeps the value even when the disk refused it.
+  if (auto it = values_.find(key); it != values_.end())
+    it->second = std::move(value);
+  else
+    values_.emplace(std::string(key), std::move(value));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  if (db_) {
+    BindKey(db_->remove, 1, key);
+    if (!db_->Run(db_->remove) && log_)
+      log_->Error("prefs: cannot delete key '" + std::string(key) + "': " +
+                  sqlite3_errmsg(db_->handle));
+  }
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
+void PrefsStore::DeleteAll() {
+  if (db_ && !db_->Run(db_->removeAll) && log_)
+    log_->Error(std::string("prefs: cannot delete all keys: ") + sqlite3_errmsg(db_->handle));
+  values_.clear();
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::All() const {
+  std::vector<Entry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_) out.push_back({key, value});
+  return out;
+}
+
+nlohmann::json PrefsStore::ToJson() const {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : values_)
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  return out;
+}
+
+}  // namespace engine

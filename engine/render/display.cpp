@@ -1,0 +1,231 @@
+#include "engine/render/display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/sdl_renderer.h"
+
+namespace engine {
+
+struct Display::Impl {
+  Log* log = nullptr;
+  bool isHeadless = false;
+  bool isAccelerated = false;
+  int width = 0, height = 0;
+  int targetFps = 60;
+  bool hasVideo = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  SDL_Texture* target = nullptr;   // window mode: the logical screen, letterboxed on present
+  std::unique_ptr<SdlRenderer> renderer;
+  Uint64 lastPresent = 0;
+
+  ~Impl() {
+    if (renderer) renderer->ReleaseTextures();
+    renderer.reset();
+    if (target) SDL_DestroyTexture(target);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (hasVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Where the logical screen sits in a w × h area, keeping its shape.
+  [[nodiscard]] SDL_FRect Letterbox(float w, float h) const {
+    const float scale = std::min(w / static_cast<float>(width), h / static_cast<float>(height));
+    const float lw = static_cast<float>(width) * scale, lh = static_cast<float>(height) * scale;
+    return {(w - lw) * 0.5f, (h - lh) * 0.5f, lw, lh};
+  }
+};
+
+namespace {
+
+std::string OpenHeadless(Display::Impl& d) {
+  // Over whatever the environment says: headless must never need a display.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("cannot start SDL video: ") + SDL_GetError();
+  d.hasVideo = true;
+  d.surface = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!d.surface) return std::string("cannot make the off-screen surface: ") + SDL_GetError();
+  d.sdl = SDL_CreateSoftwareRenderer(d.surface);
+  if (!d.sdl) return std::string("cannot make the software renderer: ") + SDL_GetError();
+  return {};
+}
+
+std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless display earlier in this process set it
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("cannot open a window: no display is available (") + SDL_GetError() +
+           "). Run with --headless to play without a window.";
+  d.hasVideo = true;
+
+  // Largest size of the screen's shape that fits the usable desktop, never above 1:1.
+  int w = d.width, h = d.height;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const float margin = 0.92f;  // room for the title bar and decorations
+    const float scale = std::min({1.0f, static_cast<float>(usable.w) * margin / static_cast<float>(w),
+                                  static_cast<float>(usable.h) * margin / static_cast<float>(h)});
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  }
+  d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              w, h, SDL_WINDOW_RESIZABLE);
+  if (!d.window)
+    return std::string("cannot open a window (") + SDL_GetError() +
+           "). Run with --headless to play without a window.";
+  SDL_SetWindowMinimumSize(d.window, 90, 160);
+
+  if (!options.isSoftwareForced) {
+    d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                 SDL_RENDERER_TARGETTEXTURE);
+    if (!d.sdl)
+      d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!d.sdl) {
+    // Without this the window surface itself goes through a hidden accelerated renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!d.sdl)
+    return std::string("cannot make a renderer for the window (") + SDL_GetError() +
+           "). Run with --headless to play without a window.";
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(d.sdl, &info) == 0)
+    d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+
+  d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, d.width,
+                               d.height);
+  if (!d.target) return std::string("cannot make the screen texture: ") + SDL_GetError();
+  SDL_SetTextureScaleMode(d.target, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(d.sdl, d.target);
+  return {};
+}
+
+}  // namespace
+
+Display::Display(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::Open(const DisplayOptions& options, Log& log, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->log = &log;
+  impl->isHeadless = options.isHeadless;
+  impl->width = std::max(1, options.screenWidth);
+  impl->height = std::max(1, options.screenHeight);
+  impl->targetFps = options.targetFrameRate;
+  error = options.isHeadless ? OpenHeadless(*impl) : OpenWindow(*impl, options);
+  if (!error.empty()) return nullptr;
+  impl->renderer = std::make_unique<SdlRenderer>(impl->sdl, impl->width, impl->height, log);
+  impl->lastPresent = SDL_GetPerformanceCounter();
+  return std::unique_ptr<Display>(new Display(std::move(impl)));
+}
+
+Renderer& Display::GetRenderer() noexcept { return *impl_->renderer; }
+bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
+bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
+void Display::SetTargetFrameRate(int fps) noexcept { impl_->targetFps = fps; }
+int Display::TargetFrameRate() const noexcept { return impl_->targetFps; }
+
+std::string Display::RendererName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(impl_->sdl, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+Vec2 Display::WindowToScreen(Vec2 window) const {
+  if (!impl_->window) return {window.x, static_cast<float>(impl_->height) - window.y};
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  const SDL_FRect box = impl_->Letterbox(static_cast<float>(ww), static_cast<float>(wh));
+  if (box.w <= 0 || box.h <= 0) return {};
+  const float sx = (window.x - box.x) * static_cast<float>(impl_->width) / box.w;
+  const float sy = (window.y - box.y) * static_cast<float>(impl_->height) / box.h;
+  return {sx, static_cast<float>(impl_->height) - sy};
+}
+
+bool Display::PumpEvents(Input* input) {
+  if (impl_->isHeadless) return true;
+  bool isOpen = true;
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        isOpen = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(impl_->window, &ww, &wh);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) input->Reset();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events too; skip the mouse copies SDL makes of them.
+        if (!input || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input->FeedMouse(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Press : PointerPhase::Release,
+                         WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        break;
+      case SDL_MOUSEMOTION:
+        if (!input || e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input->FeedMouse(PointerPhase::Move,
+                         WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!input) break;
+        const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Press
+                                   : e.type == SDL_FINGERUP ? PointerPhase::Release
+                                                            : PointerPhase::Move;
+        const Vec2 window{e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)};
+        input->FeedTouch(phase, static_cast<std::int64_t>(e.tfinger.fingerId), WindowToScreen(window));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return isOpen;
+}
+
+void Display::Present() {
+  Impl& d = *impl_;
+  d.renderer->EndFrame();
+  if (d.isHeadless) return;
+
+  SDL_SetRenderTarget(d.sdl, nullptr);
+  SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
+  SDL_RenderClear(d.sdl);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(d.sdl, &ow, &oh);
+  const SDL_FRect box = d.Letterbox(static_cast<float>(ow), static_cast<float>(oh));
+  SDL_RenderCopyF(d.sdl, d.target, nullptr, &box);
+  SDL_RenderPresent(d.sdl);
+  SDL_SetRenderTarget(d.sdl, d.target);
+
+  // Pace when vsync did not (no vsync, or a faster display).
+  if (d.targetFps > 0) {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 frameTicks = freq / static_cast<Uint64>(d.targetFps);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 elapsed = now - d.lastPresent;
+    if (elapsed < frameTicks) {
+      const Uint64 waitMs = (frameTicks - elapsed) * 1000 / freq;
+      if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+      while (SDL_GetPerformanceCounter() - d.lastPresent < frameTicks) {
+      }
+    }
+    // Do not try to catch up after a stall.
+    const Uint64 after = SDL_GetPerformanceCounter();
+    d.lastPresent = (after - d.lastPresent > 2 * frameTicks) ? after : d.lastPresent + frameTicks;
+  }
+}
+
+}  // namespace engine

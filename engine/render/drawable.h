@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Renderer;
+class Camera;
+
+enum class DrawSpace {
+  World,   // through the camera, in world units
+  Screen,  // in screen pixels, after everything in the world (UI canvases)
+};
+
+// What a drawable needs to draw itself in one frame.
+struct RenderContext {
+  Renderer& renderer;
+  // The camera of this pass; null when rendering with no camera.
+  const Camera* camera = nullptr;
+  // World → screen pixels for world drawables; identity for screen drawables.
+  Affine view{};
+};
+
+// Base of every component that draws. Each frame the scene's active, enabled drawables draw in
+// two passes: world drawables sorted by SortingOrder() then tree order, through the main
+// camera; then screen drawables sorted by their SortingOrder() then tree order.
+class Drawable : public Component {
+ public:
+  [[nodiscard]] virtual DrawSpace Space() const noexcept { return DrawSpace::World; }
+  [[nodiscard]] virtual int SortingOrder() const noexcept { return 0; }
+  virtual void Draw(RenderContext& context) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/render/sprite.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/texture.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vec2 pivot,
+                                       float pixelsPerUnit) {
+  if (!texture) return nullptr;
+  const PixelRect whole{0, 0, static_cast<float>(texture->Width()),
+                        static_cast<float>(texture->Height())};
+  return Create(std::move(texture), whole, pivot, pixelsPerUnit);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, PixelRect rect,
+                                       Vec2 pivot, float pixelsPerUnit) {
+  if (!texture || pixelsPerUnit <= 0.0f) return nullptr;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::move(texture);
+  sprite->rect = rect;
+  sprite->pivot = pivot;
+  sprite->pixelsPerUnit = pixelsPerUnit;
+  return sprite;
+}
+
+namespace {
+
+bool ReadFloats(const nlohmann::json& v, std::size_t count, float* out) {
+  if (!v.is_array() || v.size() != count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+// Applies the sidecar to `sprite`; an error text, empty when fine.
+std::string ApplySidecar(const std::string& path, Sprite& sprite) {
+  std::ifstream in(path);
+  if (!in) return "cannot read '" + path + "'";
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return "'" + path + "' is not a JSON object";
+  for (const auto& [key, value] : doc.items()) {
+    if (key == "pivot") {
+      float p[2];
+      if (!ReadFloats(value, 2, p)) return "'" + path + "': pivot must be [x, y]";
+      sprite.pivot = {p[0], p[1]};
+    } else if (key == "pixelsPerUnit") {
+      if (!value.is_number() || value.get<float>() <= 0.0f)
+        return "'" + path + "': pixelsPerUnit must be a positive number";
+      sprite.pixelsPerUnit = value.get<float>();
+    } else if (key == "rect") {
+      float r[4];
+      if (!ReadFloats(value, 4, r)) return "'" + path + "': rect must be [x, y, width, height]";
+      const auto tw = static_cast<float>(sprite.texture->Width());
+      const auto th = static_cast<float>(sprite.texture->Height());
+      if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > tw || r[1] + r[3] > th)
+        return "'" + path + "': rect lies outside the " + std::to_string(sprite.texture->Width()) +
+               " x " + std::to_string(sprite.texture->Height()) + " image";
+      sprite.rect = {r[0], r[1], r[2], r[3]};
+    } else {
+      return "'" + path + "': unknown key '" + key + "'";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& pngPath, std::string& error) {
+  error.clear();
+  Log quiet(false);  // the caller reports `error`
+  quiet.AddSink([&error](Log::Level, std::string_view line) { error = line; });
+  auto texture = Texture::FromFile(pngPath, &quiet);
+  if (!texture) {
+    if (error.empty()) error = "cannot read the image '" + pngPath + "'";
+    return nullptr;
+  }
+  auto sprite = Create(std::move(texture));
+  const std::string sidecar = pngPath + ".json";
+  std::error_code ec;
+  if (std::filesystem::exists(sidecar, ec)) {
+    error = ApplySidecar(sidecar, *sprite);
+    if (!error.empty()) return nullptr;
+  }
+  return sprite;
+}
+
+}  // namespace engine

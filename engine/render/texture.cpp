@@ -1,0 +1,102 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/platform/log.h"
+#include "engine/render/texture_impl.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
+Log& FallbackLog() {
+  static Log log;
+  return log;
+}
+
+Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Texture::~Texture() = default;
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->width = width;
+  impl->height = height;
+  impl->pixels = std::move(rgba);
+  impl->serial = NextSerial();
+  return std::shared_ptr<Texture>(new Texture(std::move(impl)));
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::uint8_t* rgba) {
+  if (!rgba || width <= 0 || height <= 0) return nullptr;
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  return FromPixels(width, height, std::vector<std::uint8_t>(rgba, rgba + size));
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint8_t r, std::uint8_t g,
+                                        std::uint8_t b, std::uint8_t a) {
+  if (width <= 0 || height <= 0) return nullptr;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+    px[i + 3] = a;
+  }
+  return FromPixels(width, height, std::move(px));
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& path, Log* log) {
+  Log& out = log ? *log : FallbackLog();
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    out.Error("Texture: cannot read image '" + path + "': " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    out.Error("Texture: cannot convert image '" + path + "': " + SDL_GetError());
+    return nullptr;
+  }
+  const int w = rgba->w, h = rgba->h;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4,
+                src + static_cast<std::ptrdiff_t>(y) * rgba->pitch, static_cast<std::size_t>(w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  auto texture = FromPixels(w, h, std::move(px));
+  if (!texture) out.Error("Texture: image '" + path + "' is empty");
+  return texture;
+}
+
+int Texture::Width() const noexcept { return impl_->width; }
+int Texture::Height() const noexcept { return impl_->height; }
+const std::vector<std::uint8_t>& Texture::Pixels() const noexcept { return impl_->pixels; }
+std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }
+std::uint64_t Texture::Version() const noexcept { return impl_->version; }
+void Texture::SetSmooth(bool smooth) noexcept { impl_->isSmooth = smooth; }
+bool Texture::IsSmooth() const noexcept { return impl_->isSmooth; }
+
+bool Texture::UpdatePixels(const std::uint8_t* rgba, std::size_t size) {
+  if (!rgba || size != impl_->pixels.size()) return false;
+  std::memcpy(impl_->pixels.data(), rgba, size);
+  ++impl_->version;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+// Pixels in memory (RGBA, 8 bits a channel, straight alpha, first row at the top). Renderers
+// upload a texture on first use and again after UpdatePixels, so textures can be made before
+// any renderer exists and shared between renderers.
+class Texture {
+ public:
+  // Null (and an error logged when `log` is given) when the file cannot be read.
+  [[nodiscard]] static std::shared_ptr<Texture> FromFile(const std::string& path, Log* log = nullptr);
+  // `rgba` holds width * height * 4 bytes; a size mismatch gives null.
+  [[nodiscard]] static std::shared_ptr<Texture> FromPixels(int width, int height,
+                                                           const std::uint8_t* rgba);
+  [[nodiscard]] static std::shared_ptr<Texture> FromPixels(int width, int height,
+                                                           std::vector<std::uint8_t> rgba);
+  // A width × height texture of one colour (components 0..255).
+  [[nodiscard]] static std::shared_ptr<Texture> Solid(int width, int height, std::uint8_t r,
+                                                      std::uint8_t g, std::uint8_t b,
+                                                      std::uint8_t a = 255);
+
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+
+  [[nodiscard]] int Width() const noexcept;
+  [[nodiscard]] int Height() const noexcept;
+  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept;
+  // Replaces the pixels (same size; a mismatch is ignored and returns false), e.g. a video frame.
+  bool UpdatePixels(const std::uint8_t* rgba, std::size_t size);
+  // Smooth (bilinear) scaling when the renderer supports it; off draws nearest texels.
+  void SetSmooth(bool smooth) noexcept;
+  [[nodiscard]] bool IsSmooth() const noexcept;
+
+  // Never reused in the process; renderers key their uploads on it.
+  [[nodiscard]] std::uint64_t Serial() const noexcept;
+  // Bumped by UpdatePixels.
+  [[nodiscard]] std::uint64_t Version() const noexcept;
+
+  struct Impl;
+
+ private:
+  explicit Texture(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

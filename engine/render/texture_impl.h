@@ -1,0 +1,21 @@
+#pragma once
+// Private to engine/render.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct Texture::Impl {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::uint64_t serial = 0;
+  std::uint64_t version = 0;
+  bool isSmooth = true;
+};
+
+// Where errors go when the caller gave no log.
+Log& FallbackLog();
+
+}  // namespace engine

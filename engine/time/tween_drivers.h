@@ -1,0 +1,22 @@
+#pragma once
+// The value drivers behind the TweenManager factories.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/time/tween.h"
+
+namespace engine::tween_drivers {
+
+std::unique_ptr<TweenDriver> Position(Node* node, Vec3 to, bool local);
+std::unique_ptr<TweenDriver> Rotation(Node* node, Vec3 eulerTo);
+std::unique_ptr<TweenDriver> LocalScale(Node* node, Vec3 to);
+std::unique_ptr<TweenDriver> Alpha(AlphaTarget* target, float to);
+std::unique_ptr<TweenDriver> Scalar(std::function<float()> getter,
+                                    std::function<void(float)> setter, float to);
+std::unique_ptr<TweenDriver> Vector(std::function<Vec3()> getter,
+                                    std::function<void(Vec3)> setter, Vec3 to);
+std::unique_ptr<TweenDriver> Path(Node* node, std::vector<Vec3> waypoints, bool local);
+
+}  // namespace engine::tween_drivers

@@ -1,0 +1,66 @@
+#include "engine/ui/button.h"
+
+#include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
+#include "engine/core/node.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+void Button::Click() {
+  onClick.Invoke();
+  const auto listeners = listListeners_;  // a listener may add or remove listeners
+  for (const auto& listener : listeners)
+    if (listener) listener();
+}
+
+bool Button::IsInteractable() const {
+  return interactable && IsActiveAndEnabled() && CanvasGroup::IsInteractable(GetNode());
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+  isPressed_ = IsInteractable();
+  ApplyTint();
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+  isPressed_ = false;
+  ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+  if (IsInteractable()) Click();
+}
+
+void Button::Created() {
+  if (!targetGraphic) targetGraphic = GetNode()->GetComponent<Graphic>();
+  ApplyTint();
+}
+
+void Button::Update() { ApplyTint(); }
+
+void Button::OnDestroyed() {
+  if (targetGraphic && !targetGraphic->IsDestroyed()) targetGraphic->SetTint({1, 1, 1, 1});
+  targetGraphic = nullptr;
+}
+
+void Button::ApplyTint() {
+  if (!targetGraphic || targetGraphic->IsDestroyed()) return;
+  if (!IsInteractable())
+    targetGraphic->SetTint(disabledColor);
+  else
+    targetGraphic->SetTint(isPressed_ ? pressedColor : normalColor);
+}
+
+SPINSIGHT_REGISTER_KIND(Button) {
+  kind.Field("interactable", &Button::interactable)
+      .Field("targetGraphic", &Button::targetGraphic)
+      .Field("normalColor", &Button::normalColor)
+      .Field("pressedColor", &Button::pressedColor)
+      .Field("disabledColor", &Button::disabledColor)
+      .Field("onClick", &Button::onClick)
+      .Operation("Click", &Button::Click);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "engine/assets/registry.h"
+#include "engine/render/drawable.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Node;
+
+// Where a node of a canvas is this frame, as the canvas walks its tree.
+struct UiNodeFrame {
+  Affine toScreen;                // the node's own units → screen pixels
+  UiRect rect;                    // its rectangle in its own units
+  float alpha = 1;                // product of the opacity groups down to it
+  std::optional<PixelRect> clip;  // screen rectangle its masks leave visible
+};
+
+// The root of a tree of UI elements, drawn over the world in screen pixels. Canvas units map
+// to pixels through the CanvasScaler on the same node (1:1 without one); the canvas rectangle
+// spans the whole screen with its origin at the bottom-left. The canvas node's own transform
+// is not used. Elements draw in tree order (parent before children, siblings in order), so
+// later ones cover earlier ones; canvases with a higher sortingOrder draw on top. A canvas
+// below another canvas is a root of its own.
+class Canvas : public Drawable {
+  SPINSIGHT_KIND(Canvas)
+ public:
+  int sortingOrder = 0;
+
+  [[nodiscard]] DrawSpace Space() const noexcept override { return DrawSpace::Screen; }
+  [[nodiscard]] int SortingOrder() const noexcept override { return sortingOrder; }
+  void Draw(RenderContext& context) override;
+
+  // The screen in pixels: the renderer's, the override, or 720 × 1280 without either.
+  [[nodiscard]] Vec2 ScreenSize() const;
+  // Headless layout without a renderer (tests, tools).
+  void SetScreenSizeOverride(std::optional<Vec2> size) { screenSizeOverride_ = size; }
+  // Screen pixels per canvas unit.
+  [[nodiscard]] float ScaleFactor() const;
+  // The canvas rectangle in canvas units: (0, 0) to screen size / scale.
+  [[nodiscard]] UiRect Rect() const;
+  [[nodiscard]] Vec2 ScreenToCanvas(Vec2 screen) const;
+  [[nodiscard]] Vec2 CanvasToScreen(Vec2 canvas) const;
+
+  // Visits the canvas node and its active descendants in drawing order, skipping nested
+  // canvases. `enter` returns false to skip the node's children; `leave` runs after them.
+  using NodeVisitor = std::function<bool(Node&, const UiNodeFrame&)>;
+  void Walk(const NodeVisitor& enter,
+            const std::function<void(Node&, const UiNodeFrame&)>& leave = {}) const;
+
+  // The nearest canvas at or above `node`, or null.
+  [[nodiscard]] static Canvas* Of(const Node* node);
+
+ protected:
+  void Start() override;
+
+ private:
+  void WalkNode(Node& node, const UiNodeFrame& frame, const NodeVisitor& enter,
+                const std::function<void(Node&, const UiNodeFrame&)>& leave) const;
+  std::optional<Vec2> screenSizeOverride_;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// Scales a canvas with the screen: the canvas keeps the reference resolution's width
+// (match 0), its height (match 1), or a blend in between, measured logarithmically so that
+// halfway between a width and a height fit is the geometric mean of the two scales.
+class CanvasScaler : public Component {
+  SPINSIGHT_KIND(CanvasScaler)
+ public:
+  Vec2 referenceResolution{720, 1280};
+  float matchWidthOrHeight = 0;
+
+  // Screen pixels per canvas unit for a screen of `screen` pixels.
+  [[nodiscard]] float ScaleFor(Vec2 screen) const;
+};
+
+}  // namespace engine

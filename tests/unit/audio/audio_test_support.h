@@ -1,0 +1,102 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/context.h"
+#include "engine/core/scene.h"
+#include "engine/platform/log.h"
+#include "engine/time/clock.h"
+
+namespace audio_test {
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(SPINSIGHT_FIXTURES) + "/audio/" + name;
+}
+
+inline std::shared_ptr<engine::AudioClip> LoadClip(const std::string& name) {
+  std::string error;
+  auto clip = engine::AudioClip::FromFile(FixturePath(name), error);
+  EXPECT_TRUE(clip) << error;
+  return clip;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Collects log lines.
+struct LogLines {
+  explicit LogLines(engine::Log& log) {
+    log.SetStderr(false);
+    log.AddSink([this](engine::Log::Level level, std::string_view line) {
+      (level == engine::Log::Level::Error ? errors : infos).emplace_back(line);
+    });
+  }
+  std::vector<std::string> infos;
+  std::vector<std::string> errors;
+};
+
+// A scene on the simulated clock with an audio system in its context.
+class AudioWorld {
+ public:
+  explicit AudioWorld(engine::AudioMode mode) : audio(&log), scene(Context()) {
+    log.SetStderr(false);
+    output = audio.Open(mode);
+  }
+
+  // One frame: the clock ticks, the audio system and then the scene update.
+  void Frame() {
+    clock.Tick();
+    audio.Update(clock.TimeExact());
+    scene.Update();
+    scene.EndFrame();
+  }
+  void Advance(double seconds) {
+    const auto frames = static_cast<int>(std::lround(seconds / clock.Step()));
+    for (int i = 0; i < frames; ++i) Frame();
+  }
+
+  engine::Log log;
+  engine::SimulatedClock clock;
+  engine::AudioSystem audio;
+  engine::AudioOutput output = engine::AudioOutput::Closed;
+
+ private:
+  engine::EngineContext& Context() {
+    context_.clock = &clock;
+    context_.log = &log;
+    context_.audio = &audio;
+    return context_;
+  }
+  engine::EngineContext context_;
+
+ public:
+  engine::Scene scene;
+};
+
+}  // namespace audio_test

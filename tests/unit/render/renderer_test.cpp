@@ -1,0 +1,123 @@
+// The drawing API on the headless software renderer, without a scene.
+#include <gtest/gtest.h>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "headless_screen.h"
+
+namespace {
+
+using engine::Affine;
+using engine::PixelRect;
+using render_test::Near;
+using render_test::Rgba;
+
+constexpr Rgba kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  render_test::HeadlessScreen screen;
+  engine::Renderer& r = screen.Renderer();
+};
+
+TEST_F(RendererTest, ClipRectsNestAsIntersectionsAndPopBack) {
+  r.Clear({0, 0, 0, 1});
+  const Affine whole = engine::QuadFromRect({0, 0, 720, 1280});
+  r.PushClipRect({100, 100, 200, 200});  // screen pixels from the bottom-left
+  r.PushClipRect({150, 150, 400, 400});
+  r.FillQuad(whole, {1, 0, 0, 1});
+  r.PopClipRect();
+  r.PushClipRect({600, 600, 10, 10});  // nothing in common with the outer clip
+  r.FillQuad(whole, {0, 1, 0, 1});
+  r.PopClipRect();
+  r.PopClipRect();
+  r.FillQuad(engine::QuadFromRect({700, 1260, 20, 20}), {0, 0, 1, 1});  // clipping is off again
+
+  const render_test::Image img = screen.Read();
+  struct Probe {
+    float x, y;
+    Rgba want;
+  } probes[] = {
+      {150.5f, 150.5f, kRed},   {299.5f, 299.5f, kRed},   {149.5f, 200, kBlack},
+      {200, 300.5f, kBlack},    {120, 120, kBlack},       {605, 605, kBlack},
+      {710, 1270, {0, 0, 255, 255}},
+  };
+  for (const Probe& p : probes) EXPECT_TRUE(Near(img.At(p.x, p.y), p.want)) << p.x << ", " << p.y;
+}
+
+TEST_F(RendererTest, SourceRectsCountTexelsFromTheImageTop) {
+  // Rows from the top: red green / blue white.
+  const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  auto texture = engine::Texture::FromPixels(2, 2, px);
+  ASSERT_TRUE(texture);
+  texture->SetSmooth(false);
+  struct Case {
+    PixelRect source;
+    Rgba want;
+  } cases[] = {
+      {{0, 0, 1, 1}, kRed}, {{1, 0, 1, 1}, {0, 255, 0, 255}},
+      {{0, 1, 1, 1}, {0, 0, 255, 255}}, {{1, 1, 1, 1}, {255, 255, 255, 255}},
+  };
+  r.Clear({0, 0, 0, 1});
+  float x = 0;
+  for (const Case& c : cases) {
+    r.DrawTexture(*texture, c.source, engine::QuadFromRect({x, 0, 40, 40}), {1, 1, 1, 1});
+    x += 50;
+  }
+  const render_test::Image img = screen.Read();
+  x = 0;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Near(img.At(x + 20, 20), c.want)) << "source at " << c.source.x << ", " << c.source.y;
+    x += 50;
+  }
+}
+
+TEST_F(RendererTest, ShearedQuadAndTintAlpha) {
+  r.Clear({0, 0, 0, 1});
+  // Unit square → parallelogram (100,100) (300,100) (400,300) (200,300).
+  const Affine shear{200, 0, 100, 200, 100, 100, 0};
+  auto white = engine::Texture::Solid(4, 4, 255, 255, 255);
+  r.DrawTexture(*white, shear, {1, 0, 0, 0.5f});
+  const render_test::Image img = screen.Read();
+  EXPECT_TRUE(Near(img.At(350, 280), {128, 0, 0, 255}));  // inside, right of x = 300
+  EXPECT_TRUE(Near(img.At(120, 280), kBlack));            // left of the slanted edge
+  EXPECT_TRUE(Near(img.At(290, 120), {128, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, UpdatedPixelsAreDrawnNextTime) {
+  auto texture = engine::Texture::Solid(2, 2, 255, 0, 0);
+  const Affine quad = engine::QuadFromRect({0, 0, 50, 50});
+  r.DrawTexture(*texture, quad, {1, 1, 1, 1});
+  EXPECT_TRUE(Near(screen.Read().At(25, 25), kRed));
+  std::vector<std::uint8_t> green(16, 0);
+  for (std::size_t i = 1; i < green.size(); i += 4) green[i] = green[i + 2] = 255;
+  ASSERT_TRUE(texture->UpdatePixels(green.data(), green.size()));
+  EXPECT_FALSE(texture->UpdatePixels(green.data(), 8));
+  r.DrawTexture(*texture, quad, {1, 1, 1, 1});
+  EXPECT_TRUE(Near(screen.Read().At(25, 25), {0, 255, 255, 255}));
+}
+
+TEST(TextureTest, RejectsWrongSizesAndUnreadableFiles) {
+  engine::Log quiet(false);
+  EXPECT_FALSE(engine::Texture::FromPixels(2, 2, std::vector<std::uint8_t>(15)));
+  EXPECT_FALSE(engine::Texture::FromPixels(0, 2, std::vector<std::uint8_t>{}));
+  EXPECT_FALSE(engine::Texture::FromFile("/nonexistent/none.png", &quiet));
+  auto a = engine::Texture::Solid(1, 1, 0, 0, 0), b = engine::Texture::Solid(1, 1, 0, 0, 0);
+  EXPECT_NE(a->Serial(), b->Serial());
+}
+
+TEST_F(RendererTest, ScreenshotToAnUnwritablePlaceFails) {
+  EXPECT_FALSE(r.Screenshot("/proc/no/such/shot.png"));
+}
+
+TEST(DisplayTest, HeadlessScreenHasTheAskedSize) {
+  render_test::HeadlessScreen wide(1280, 720);
+  ASSERT_TRUE(wide.display);
+  EXPECT_TRUE(wide.display->IsHeadless());
+  EXPECT_EQ(wide.Renderer().ScreenWidth(), 1280);
+  EXPECT_EQ(wide.Renderer().ScreenHeight(), 720);
+  EXPECT_EQ(wide.Renderer().ReadPixels().size(), 1280u * 720u * 4u);
+  EXPECT_TRUE(wide.display->PumpEvents(nullptr));
+}
+
+}  // namespace
