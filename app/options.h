@@ -15,6 +15,7 @@ struct Options {
   std::optional<unsigned> seed;
   std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE
   std::vector<std::pair<std::string, std::string>> prefs;     // --pref KEY=VALUE
+  std::string programPath;    // argv[0]
 };
 
 struct OptionsResult {

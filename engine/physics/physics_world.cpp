@@ -40,6 +40,12 @@ Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  struct Link {
+    const Node* node;
+    Vec3 position;
+    float angle;
+    Vec3 scale;
+  };
   // One collider's static body and what its fixtures were last built from.
   struct Entry {
     Collider2D* collider = nullptr;
@@ -54,6 +60,7 @@ struct PhysicsWorld::Impl {
     Vec2 position{};
     float angle = 0;
     float z = 0;
+    std::vector<Link> chain;
   };
 
   explicit Impl(Log* l) : log(l) {}
@@ -96,6 +103,12 @@ struct PhysicsWorld::Impl {
       SetBodyEnabled(e, false);
       return;
     }
+    c.GetLocalShape(scratch);
+    const bool shapeChanged = !e.hasGeometry || scratch != e.shape;
+    if (!shapeChanged && SameChain(e, node)) {
+      SetBodyEnabled(e, true);
+      return;
+    }
     const Affine m = node->WorldMatrix();
     if (!FiniteMatrix(m)) {
       SetBodyEnabled(e, false);
@@ -105,19 +118,17 @@ struct PhysicsWorld::Impl {
     const float cs = std::cos(angle), sn = std::sin(angle);
     const std::array<float, 4> k{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d,
                                  -sn * m.c + cs * m.d};
-    c.GetLocalShape(scratch);
-    const bool shapeChanged = !e.hasGeometry || scratch != e.shape;
     if (shapeChanged) {
       e.shape = scratch;
       e.pieces.clear();
       if (!e.shape.isCircle) {
         e.pieces = SplitIntoConvexPieces(e.shape.points, b2_maxPolygonVertices);
         if (e.pieces.empty())
-          Error("Physics: the polygon collider on '" + node->Path() +
+          Error("Physics: the collider on '" + node->Path() +
                 "' encloses no area or crosses itself; it does not collide");
       }
     }
-    if (shapeChanged || !Near(k, e.shapeMatrix)) {
+    if (shapeChanged || !e.hasGeometry || !Near(k, e.shapeMatrix)) {
       BuildFixtures(e, k);
       e.shapeMatrix = k;
       e.hasGeometry = true;
@@ -130,7 +141,27 @@ struct PhysicsWorld::Impl {
       Churn();
     }
     e.z = m.tz;
+    RecordChain(e, node);
     SetBodyEnabled(e, true);
+  }
+
+  // The local transforms of the node and its ancestors as last synced: when none changed,
+  // the world transform did not either, and no trigonometry is needed to know it.
+  static bool SameChain(const Entry& e, const Node* node) {
+    std::size_t i = 0;
+    for (const Node* n = node; n; n = n->Parent(), ++i) {
+      if (i == e.chain.size()) return false;
+      const Link& l = e.chain[i];
+      if (l.node != n || l.position != n->LocalPosition() || l.angle != n->LocalEulerAngles().z ||
+          l.scale != n->LocalScale())
+        return false;
+    }
+    return i == e.chain.size();
+  }
+  static void RecordChain(Entry& e, const Node* node) {
+    e.chain.clear();
+    for (const Node* n = node; n; n = n->Parent())
+      e.chain.push_back({n, n->LocalPosition(), n->LocalEulerAngles().z, n->LocalScale()});
   }
 
   static bool Near(const std::array<float, 4>& x, const std::array<float, 4>& y) {

@@ -113,6 +113,9 @@ struct PrefsStore::Database {
       why = "integrity check: " + *check;
       return false;
     }
+    // Look before switching to WAL: the switch would rewrite a stranger's journal.
+    const Shape shape = CheckShape(why);
+    if (shape == Shape::Wrong) return false;
     const auto mode = QueryText(handle, "PRAGMA journal_mode=WAL", why);
     if (!mode) return false;
     // Without WAL (a file system without shared memory) a rollback journal with full syncs
@@ -122,7 +125,11 @@ struct PrefsStore::Database {
       why = sqlite3_errmsg(handle);
       return false;
     }
-    if (!CheckShape(why)) return false;
+    if (shape == Shape::Missing &&
+        sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = sqlite3_errmsg(handle);
+      return false;
+    }
     if (!Load(out, log, why)) return false;
 
     const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
@@ -139,19 +146,21 @@ struct PrefsStore::Database {
            prepare("DELETE FROM prefs", removeAll);
   }
 
+  enum class Shape { Ours, Missing, Wrong };
+
   // Our one table with its three columns; a file with only other tables is not ours.
-  bool CheckShape(std::string& why) {
+  Shape CheckShape(std::string& why) {
     Statement info(handle, "PRAGMA table_info(prefs)");
     if (!info) {
       why = sqlite3_errmsg(handle);
-      return false;
+      return Shape::Wrong;
     }
     std::size_t count = 0;
     int rc;
     while ((rc = sqlite3_step(info.Get())) == SQLITE_ROW) {
       if (count >= std::size(kColumns)) {
         why = "table prefs has unexpected columns";
-        return false;
+        return Shape::Wrong;
       }
       const Column& want = kColumns[count++];
       if (!SameText(ColumnText(info.Get(), 1), want.name) ||
@@ -159,29 +168,25 @@ struct PrefsStore::Database {
           sqlite3_column_int(info.Get(), 3) != want.notNull ||
           sqlite3_column_int(info.Get(), 5) != want.pk) {
         why = "table prefs has unexpected columns";
-        return false;
+        return Shape::Wrong;
       }
     }
     if (rc != SQLITE_DONE) {
       why = sqlite3_errmsg(handle);
-      return false;
+      return Shape::Wrong;
     }
-    if (count == std::size(kColumns)) return true;
+    if (count == std::size(kColumns)) return Shape::Ours;
     if (count != 0) {
       why = "table prefs has unexpected columns";
-      return false;
+      return Shape::Wrong;
     }
     const auto others = QueryText(handle, "SELECT count(*) FROM sqlite_master", why);
-    if (!others) return false;
+    if (!others) return Shape::Wrong;
     if (*others != "0") {
       why = "no prefs table";
-      return false;
+      return Shape::Wrong;
     }
-    if (sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      why = sqlite3_errmsg(handle);
-      return false;
-    }
-    return true;
+    return Shape::Missing;
   }
 
   bool Load(std::map<std::string, Value, std::less<>>& out, Log* log, std::string& why) {
@@ -267,15 +272,17 @@ PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(l
     db_ = std::move(db);
     return;
   }
-  db->Close();
   values_.clear();
   const bool hadFile = fs::exists(fs::symlink_status(file_, ec));
   std::string line;
   if (hadFile) {
+    // Renamed while still open: closing would delete the journal files by name.
     const fs::path aside = SetAside(file_);
+    db->Close();
     line = "prefs: " + file_.string() + " is unusable (" + why + "); moved to " +
            aside.filename().string() + ", starting with defaults";
   } else {
+    db->Close();
     line = "prefs: cannot create " + file_.string() + " (" + why + ")";
   }
 

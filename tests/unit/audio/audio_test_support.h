@@ -64,7 +64,8 @@ struct LogLines {
 // A scene on the simulated clock with an audio system in its context.
 class AudioWorld {
  public:
-  explicit AudioWorld(engine::AudioMode mode) : audio(&log), scene(Context()) {
+  explicit AudioWorld(engine::AudioMode mode)
+      : audio(&log), context{.clock = &clock, .log = &log, .audio = &audio}, scene(context) {
     log.SetStderr(false);
     output = audio.Open(mode);
   }
@@ -85,17 +86,7 @@ class AudioWorld {
   engine::SimulatedClock clock;
   engine::AudioSystem audio;
   engine::AudioOutput output = engine::AudioOutput::Closed;
-
- private:
-  engine::EngineContext& Context() {
-    context_.clock = &clock;
-    context_.log = &log;
-    context_.audio = &audio;
-    return context_;
-  }
-  engine::EngineContext context_;
-
- public:
+  engine::EngineContext context;
   engine::Scene scene;
 };
 

@@ -1,6 +1,7 @@
 // Every query against one collider, over shapes × start inside/outside × collider state ×
 // zero-length segment.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -101,6 +102,9 @@ const char* Name(State s) {
   return "";
 }
 
+void PrintTo(Shape s, std::ostream* os) { *os << Name(s); }
+void PrintTo(State s, std::ostream* os) { *os << Name(s); }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, QueryCase,
     ::testing::Combine(::testing::Values(Shape::Circle, Shape::Box, Shape::ConcavePolygon),
@@ -109,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          State::ParentInactive, State::BornInactive),
                        ::testing::Bool()),
     [](const auto& info) {
-      const auto [shape, inside, state, zero] = info.param;
-      return std::string(Name(shape)) + (inside ? "_StartInside_" : "_StartOutside_") +
-             Name(state) + (zero ? "_ZeroLength" : "_Segment");
+      const auto& p = info.param;
+      return std::string(Name(std::get<0>(p))) +
+             (std::get<1>(p) ? "_StartInside_" : "_StartOutside_") + Name(std::get<2>(p)) +
+             (std::get<3>(p) ? "_ZeroLength" : "_Segment");
     });
 
 }  // namespace

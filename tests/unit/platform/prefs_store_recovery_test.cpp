@@ -66,9 +66,13 @@ TEST_P(PrefsStoreRecovery, BrokenFileIsSetAsideAndDefaultsComeBack) {
   }
   // The broken file and its journal are kept for a look, not deleted.
   const auto aside = SetAsideFiles(folder.Path());
-  EXPECT_EQ(aside.size(), 2u);
+  EXPECT_GE(aside.size(), 2u);
   bool keptJournal = false;
-  for (const auto& p : aside) keptJournal |= p.filename().string().ends_with("-wal");
+  for (const auto& p : aside) {
+    if (!p.filename().string().ends_with("-wal")) continue;
+    std::ifstream in(p, std::ios::binary);
+    keptJournal = std::string(std::istreambuf_iterator<char>(in), {}) == "stale journal";
+  }
   EXPECT_TRUE(keptJournal);
 
   // The fresh store is a working one.

@@ -108,7 +108,9 @@ TEST_F(SettingsFiles, ValuesConvertOnlyWhenTheyMeanIt) {
     EXPECT_FLOAT_EQ(s.GetFloat("k", -1.0f), c.asFloat) << c.json;
     const bool expected = c.asBool == 1;
     EXPECT_EQ(s.GetBool("k", false), expected) << c.json;
-    if (c.asBool == 2) EXPECT_TRUE(s.GetBool("k", true)) << c.json;
+    if (c.asBool == 2) {
+      EXPECT_TRUE(s.GetBool("k", true)) << c.json;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The drawing API on the headless software renderer, without a scene.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "headless_screen.h"
@@ -118,6 +120,21 @@ TEST(DisplayTest, HeadlessScreenHasTheAskedSize) {
   EXPECT_EQ(wide.Renderer().ScreenHeight(), 720);
   EXPECT_EQ(wide.Renderer().ReadPixels().size(), 1280u * 720u * 4u);
   EXPECT_TRUE(wide.display->PumpEvents(nullptr));
+}
+
+TEST(DisplayTest, MissingDisplayIsReportedWithTheHeadlessWayOut) {
+  const char* savedDriver = std::getenv("SDL_VIDEODRIVER");
+  const char* savedDisplay = std::getenv("DISPLAY");
+  const std::string driver = savedDriver ? savedDriver : "", display = savedDisplay ? savedDisplay : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("DISPLAY");
+  engine::Log quiet(false);
+  std::string error;
+  auto window = engine::Display::Open({}, quiet, error);
+  EXPECT_FALSE(window);
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  if (savedDriver) setenv("SDL_VIDEODRIVER", driver.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+  if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST_F(EasedTween, TweenValuesFollowTheEase) {
     scene.Tweens().Float([&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f)
         .SetEase(c.ease);
     Frames(static_cast<int>(c.t * 60.0f + 0.5f));
-    if (c.t > 0) EXPECT_NEAR(value, 10.0f * c.expected, 1e-4) << static_cast<int>(c.ease) << " at " << c.t;
+    if (c.t > 0) {
+      EXPECT_NEAR(value, 10.0f * c.expected, 1e-4) << static_cast<int>(c.ease) << " at " << c.t;
+    }
     scene.Tweens().KillAll(false);
   }
 }

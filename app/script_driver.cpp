@@ -1,0 +1,191 @@
+#include "app/script_driver.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/automation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/time/clock.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+
+namespace spinsight::app {
+
+namespace {
+
+constexpr float kDefaultTurnSeconds = 0.3f;
+
+bool PathEndsWith(const std::string& path, const std::string& suffix) {
+  if (path == suffix) return true;
+  return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+         path[path.size() - suffix.size() - 1] == '/';
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(Runtime& runtime, std::ostream& out, std::ostream& err)
+    : runtime_(runtime), out_(out), err_(err) {
+  logSink_ = runtime_.GetLog().AddSink(
+      [this](engine::Log::Level, std::string_view line) { listLogLines_.emplace_back(line); });
+}
+
+ScriptDriver::~ScriptDriver() { runtime_.GetLog().RemoveSink(logSink_); }
+
+int ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& cmd : commands) {
+    std::string error;
+    if (!Execute(cmd, error)) {
+      err_ << "line " << cmd.line << ": " << error << std::endl;
+      return 2;
+    }
+    if (isQuit_ || runtime_.QuitRequested()) break;
+  }
+  return 0;
+}
+
+void ScriptDriver::Frame() { runtime_.Frame(); }
+
+void ScriptDriver::RunFor(double seconds) {
+  const double end = runtime_.GetClock().TimeExact() + seconds;
+  while (runtime_.GetClock().TimeExact() + 1e-9 < end && !runtime_.QuitRequested()) Frame();
+}
+
+float ScriptDriver::FlipY(float topLeftY) const {
+  return static_cast<float>(runtime_.ScreenHeight()) - topLeftY;
+}
+
+bool ScriptDriver::Execute(const ScriptCommand& cmd, std::string& error) {
+  using K = ScriptCommand::Kind;
+  auto& input = runtime_.GetInput();
+  const auto& n = cmd.numbers;
+  switch (cmd.kind) {
+    case K::Wait:
+      RunFor(n[0]);
+      return true;
+    case K::Press:
+      input.InjectPress(n[0], FlipY(n[1]));
+      Frame();
+      return true;
+    case K::Move:
+      input.InjectMove(n[0], FlipY(n[1]));
+      Frame();
+      return true;
+    case K::Release:
+      input.InjectRelease(n[0], FlipY(n[1]));
+      Frame();
+      return true;
+    case K::Tap:
+      input.InjectPress(n[0], FlipY(n[1]));
+      Frame();
+      input.InjectRelease(n[0], FlipY(n[1]));
+      Frame();
+      return true;
+    case K::Drag: {
+      const float dt = std::max(runtime_.GetClock().DeltaTime(), 1.0f / 60.0f);
+      const int steps = std::max(1, static_cast<int>(std::lround(n[4] / dt)));
+      input.InjectPress(n[0], FlipY(n[1]));
+      Frame();
+      for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        input.InjectMove(n[0] + (n[2] - n[0]) * t, FlipY(n[1] + (n[3] - n[1]) * t));
+        Frame();
+      }
+      input.InjectRelease(n[2], FlipY(n[3]));
+      Frame();
+      return true;
+    }
+    case K::Click:
+      return Click(cmd.text, error);
+    case K::Turn:
+      return Turn(cmd.text, n[0], n.size() > 1 ? n[1] : kDefaultTurnSeconds, error);
+    case K::Dump:
+      Dump();
+      return true;
+    case K::Screenshot:
+      if (!runtime_.Screenshot(cmd.text)) {
+        error = "cannot write screenshot '" + cmd.text + "'";
+        return false;
+      }
+      return true;
+    case K::Set:
+      return engine::Automation::Instance().RunControl(cmd.text, cmd.value, error);
+    case K::Quit:
+      isQuit_ = true;
+      return true;
+  }
+  return true;
+}
+
+bool ScriptDriver::Click(const std::string& path, std::string& error) {
+  std::vector<engine::Button*> matches;
+  for (engine::Button* b : runtime_.GetScene().FindAll<engine::Button>())
+    if (b->IsActiveAndEnabled() && b->IsInteractable() && PathEndsWith(b->GetNode()->Path(), path))
+      matches.push_back(b);
+  if (matches.size() != 1) {
+    error = matches.empty() ? "no active, interactable button '" + path + "'"
+                            : std::to_string(matches.size()) + " buttons match '" + path + "'";
+    return false;
+  }
+  auto* rect = matches[0]->GetNode()->GetComponent<engine::RectTransform>();
+  if (!rect) {
+    error = "button '" + path + "' has no rectangle";
+    return false;
+  }
+  const auto corners = rect->ScreenCorners();
+  engine::Vec2 centre{0, 0};
+  for (const auto& c : corners) centre = centre + c * 0.25f;
+  auto& input = runtime_.GetInput();
+  input.InjectPress(centre.x, centre.y);
+  Frame();
+  input.InjectRelease(centre.x, centre.y);
+  Frame();
+  return true;
+}
+
+bool ScriptDriver::Turn(const std::string& spin, float degrees, float seconds, std::string& error) {
+  const auto grip = engine::Automation::Instance().LocateSpin(runtime_.GetScene(), spin);
+  if (!grip) {
+    error = "no spin '" + spin + "' in the loaded level";
+    return false;
+  }
+  const engine::Vec2 arm = grip->grab - grip->centre;
+  const float dt = std::max(runtime_.GetClock().DeltaTime(), 1.0f / 60.0f);
+  const int steps = std::max(1, static_cast<int>(std::lround(seconds / dt)));
+  auto pointAt = [&](float turned) {
+    const float r = turned * engine::kDegToRad;
+    return engine::Vec2{grip->centre.x + arm.x * std::cos(r) - arm.y * std::sin(r),
+                        grip->centre.y + arm.x * std::sin(r) + arm.y * std::cos(r)};
+  };
+  auto& input = runtime_.GetInput();
+  input.InjectPress(grip->grab.x, grip->grab.y);
+  Frame();
+  engine::Vec2 p = grip->grab;
+  for (int i = 1; i <= steps; ++i) {
+    p = pointAt(degrees * static_cast<float>(i) / static_cast<float>(steps));
+    input.InjectMove(p.x, p.y);
+    Frame();
+  }
+  input.InjectRelease(p.x, p.y);
+  Frame();
+  return true;
+}
+
+void ScriptDriver::Dump() {
+  nlohmann::ordered_json j;
+  j["time"] = runtime_.GetClock().TimeExact();
+  j["frame"] = runtime_.GetClock().Frame();
+  j["log"] = listLogLines_;
+  listLogLines_.clear();
+  j["prefs"] = runtime_.GetPrefs().ToJson();
+  for (const auto& [name, field] : engine::Automation::Instance().DumpFields()) {
+    nlohmann::json value = field(runtime_.GetScene());
+    if (!value.is_null()) j[name] = std::move(value);
+  }
+  out_ << j.dump() << std::endl;
+}
+
+}  // namespace spinsight::app

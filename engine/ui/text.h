@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/assets/registry.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Texture;
+
+enum class TextAlignment {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+};
+
+// Text in the node's rectangle: UTF-8, '\n' breaks lines, and with wrapping on, lines also
+// break to fit the rectangle's width. fontSize is in canvas units; the text is rasterised at
+// the screen's pixel size and kept until what it shows changes. Text taller or wider than the
+// rectangle overflows it.
+class Text : public Graphic {
+  SPINSIGHT_KIND(Text)
+ public:
+  std::string text;
+  std::shared_ptr<Font> font;
+  int fontSize = 32;
+  TextAlignment alignment = TextAlignment::TopLeft;
+  bool wrapping = true;
+  float lineSpacing = 1;
+
+  // The unwrapped text's size in canvas units.
+  [[nodiscard]] Vec2 PreferredSize() const;
+  // Where the rasterised text lands in the rectangle `rect`, in the node's own units; an
+  // empty rect when nothing draws. Rasterises first when needed.
+  [[nodiscard]] UiRect TextRect(const UiRect& rect, float scale);
+
+  void DrawInCanvas(const UiDrawContext& context) override;
+
+ private:
+  struct Cache {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int pixelSize = 0;
+    int wrapWidth = 0;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    float lineSpacing = 1;
+    std::shared_ptr<Texture> texture;
+  };
+  const std::shared_ptr<Texture>& Rasterise(const UiRect& rect, float scale);
+  Cache cache_;
+};
+
+}  // namespace engine
