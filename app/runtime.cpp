@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "game/section_settings.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
 #define SPINSIGHT_DEFAULT_DATA "data"
@@ -76,6 +77,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
 
   rt->prefs_ = std::make_unique<engine::PrefsStore>(rt->dataFolder_->Path("prefs.db"), rt->log_.get());
   rt->ApplyPrefOverrides(options);
+  spinsight::SectionSettings::Bind(rt->prefs_.get());
 
   rt->resources_ = std::make_unique<engine::ResourceLoader>(gameData, rt->log_.get());
   rt->physics_ = std::make_unique<engine::PhysicsWorld>(rt->log_.get());
@@ -97,7 +99,8 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
 }
 
 Runtime::~Runtime() {
-  scene_.reset();  // components go before the services they use
+  scene_.reset();
+  spinsight::SectionSettings::Bind(nullptr);  // components go before the services they use
   if (audio_) audio_->Close();
   if (log_ && logFileSink_) log_->RemoveSink(logFileSink_);
 }

@@ -42,7 +42,8 @@ class Callback {
   // Any other callable, typically a lambda.
   template <class F>
     requires(!std::is_same_v<std::decay_t<F>, Callback> &&
-             !std::is_pointer_v<std::decay_t<F>> && !std::is_function_v<std::remove_reference_t<F>> &&
+             !std::is_pointer_v<std::decay_t<F>> &&
+             !std::is_function_v<std::remove_reference_t<F>> &&
              std::is_invocable_v<std::decay_t<F>&, Args...>)
   Callback(F&& callable) {
     if constexpr (requires { static_cast<bool>(callable); }) {

@@ -52,8 +52,15 @@ class TemplateParser {
 
   // Name of a node as written, for the error path before the node is built.
   static std::string AuthoredName(const json& j, const std::string& fallback) {
-    if (j.is_object())
-      if (auto it = j.find("name"); it != j.end() && it->is_string()) return it->get<std::string>();
+    if (!j.is_object()) return fallback;
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) return it->get<std::string>();
+    if (auto it = j.find("template"); it != j.end() && it->is_string()) {
+      // Until the nested template is read, name the node after its file.
+      std::string name = it->get<std::string>();
+      name = name.substr(name.find_last_of('/') + 1);
+      if (name.ends_with(".json")) name.resize(name.size() - 5);
+      if (!name.empty()) return name;
+    }
     return fallback;
   }
 

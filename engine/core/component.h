@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -51,6 +52,7 @@ class Component {
   friend class Node;
   friend class Scene;
   Node* node_ = nullptr;
+  std::size_t liveIndex_ = 0;  // place in the scene's creation-order list, once created
   bool created_ = false;
   bool started_ = false;
   bool destroyed_ = false;

@@ -66,6 +66,7 @@ void Scene::OnComponentAdded(Component* component) {
 
 void Scene::CreateComponent(Component* component) {
   component->created_ = true;
+  component->liveIndex_ = live_.size();
   live_.push_back(component);
   component->Created();
 }
@@ -108,8 +109,8 @@ void Scene::ReleaseComponent(Component* component) {
   tasks_->CancelOwner(component);
   tweens_->KillComponent(component);
   if (component->created_) {
-    auto it = std::find(live_.begin(), live_.end(), component);
-    if (it != live_.end()) *it = nullptr;
+    const std::size_t i = component->liveIndex_;
+    if (i < live_.size() && live_[i] == component) live_[i] = nullptr;
     component->OnDestroyed();
   }
 }
@@ -147,7 +148,13 @@ void Scene::EndFrame() {
     }
     DestroyNow(pendingNodes_.back());
   }
-  std::erase(live_, nullptr);
+  std::size_t kept = 0;
+  for (Component* c : live_)
+    if (c) {
+      c->liveIndex_ = kept;
+      live_[kept++] = c;
+    }
+  live_.resize(kept);
 }
 
 void Scene::SetPaused(bool paused) {

@@ -262,7 +262,8 @@ struct PhysicsWorld::Impl {
             hits[0] = {e, hit};
           return fraction;
         }
-        auto it = std::find_if(hits.begin(), hits.end(), [e](const Hit& h) { return h.entry == e; });
+        auto it =
+            std::find_if(hits.begin(), hits.end(), [e](const Hit& h) { return h.entry == e; });
         if (it == hits.end()) hits.push_back({e, hit});
         else if (fraction < it->hit.fraction) it->hit = hit;
         return 1;

@@ -46,7 +46,8 @@ class PhysicsWorld {
   // A zero-length segment reports the collider under the point, as a hit at distance 0.
   [[nodiscard]] std::optional<RaycastHit2D> Linecast(Vec2 a, Vec2 b);
   // Every collider along a→b, nearest first, each once. A collider that contains `a` is not
-  // reported; a zero-length segment reports every collider under the point instead.
+  // reported; a zero-length segment (shorter than 1e-6) reports every collider under the
+  // point instead, in the tie order.
   [[nodiscard]] std::vector<RaycastHit2D> LinecastAll(Vec2 a, Vec2 b);
 
   // Colliders registered (created and not yet destroyed), whatever their state.

@@ -34,7 +34,8 @@ constexpr Column kColumns[] = {
 
 bool SameText(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -273,6 +274,15 @@ PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(l
     return;
   }
   values_.clear();
+  // Another process holding the file is no sign of damage: leave the file alone.
+  const int code = db->handle ? (sqlite3_errcode(db->handle) & 0xff) : SQLITE_OK;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    db->Close();
+    if (log_)
+      log_->Error("prefs: " + file_.string() +
+                  " is in use by another process; keeping preferences in memory only");
+    return;
+  }
   const bool hadFile = fs::exists(fs::symlink_status(file_, ec));
   std::string line;
   if (hadFile) {

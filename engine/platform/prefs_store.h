@@ -37,7 +37,8 @@ class PrefsStore {
   // Reading a key stored with another type gives the default.
   [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
-  [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  [[nodiscard]] std::string GetString(std::string_view key,
+                                      std::string_view defaultValue = {}) const;
   // Storing a key with another type replaces the old value and its type.
   void SetInt(std::string_view key, std::int32_t value);
   void SetFloat(std::string_view key, float value);

@@ -32,7 +32,8 @@ class Settings {
   [[nodiscard]] bool Has(std::string_view key) const;
   [[nodiscard]] std::vector<std::string> Keys() const;
   // Numbers read as their shortest text, bools as "true"/"false".
-  [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  [[nodiscard]] std::string GetString(std::string_view key,
+                                      std::string_view defaultValue = {}) const;
   // Integral numbers, or texts that spell one; anything else gives the default.
   [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;

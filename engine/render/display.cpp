@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/render/software_renderer.h"
 
 namespace engine {
 
@@ -20,17 +21,18 @@ struct Display::Impl {
   bool hasVideo = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
-  SDL_Surface* surface = nullptr;  // headless target
-  SDL_Texture* target = nullptr;   // window mode: the logical screen, letterboxed on present
-  std::unique_ptr<SdlRenderer> renderer;
+  // The logical screen, letterboxed into the window on present: a render target for the
+  // hardware renderer, a streaming copy of the software renderer's pixels otherwise.
+  SDL_Texture* target = nullptr;
+  std::unique_ptr<SdlRenderer> hardware;
+  std::unique_ptr<SoftwareRenderer> software;
   Uint64 lastPresent = 0;
 
   ~Impl() {
-    if (renderer) renderer->ReleaseTextures();
-    renderer.reset();
+    if (hardware) hardware->ReleaseTextures();
+    hardware.reset();
     if (target) SDL_DestroyTexture(target);
     if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
     if (hasVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -51,10 +53,7 @@ std::string OpenHeadless(Display::Impl& d) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return std::string("cannot start SDL video: ") + SDL_GetError();
   d.hasVideo = true;
-  d.surface = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!d.surface) return std::string("cannot make the off-screen surface: ") + SDL_GetError();
-  d.sdl = SDL_CreateSoftwareRenderer(d.surface);
-  if (!d.sdl) return std::string("cannot make the software renderer: ") + SDL_GetError();
+  d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
   return {};
 }
 
@@ -100,11 +99,18 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
   if (SDL_GetRendererInfo(d.sdl, &info) == 0)
     d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 
-  d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, d.width,
-                               d.height);
+  // SDL's own software triangles are a texel off, so software drawing is ours.
+  d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_RGBA32,
+                               d.isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
+                               d.width, d.height);
   if (!d.target) return std::string("cannot make the screen texture: ") + SDL_GetError();
   SDL_SetTextureScaleMode(d.target, SDL_ScaleModeLinear);
-  SDL_SetRenderTarget(d.sdl, d.target);
+  if (d.isAccelerated) {
+    SDL_SetRenderTarget(d.sdl, d.target);
+    d.hardware = std::make_unique<SdlRenderer>(d.sdl, d.width, d.height, *d.log);
+  } else {
+    d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
+  }
   return {};
 }
 
@@ -122,18 +128,21 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, Log& log, 
   impl->targetFps = options.targetFrameRate;
   error = options.isHeadless ? OpenHeadless(*impl) : OpenWindow(*impl, options);
   if (!error.empty()) return nullptr;
-  impl->renderer = std::make_unique<SdlRenderer>(impl->sdl, impl->width, impl->height, log);
   impl->lastPresent = SDL_GetPerformanceCounter();
   return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 
-Renderer& Display::GetRenderer() noexcept { return *impl_->renderer; }
+Renderer& Display::GetRenderer() noexcept {
+  if (impl_->hardware) return *impl_->hardware;
+  return *impl_->software;
+}
 bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
 bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
 void Display::SetTargetFrameRate(int fps) noexcept { impl_->targetFps = fps; }
 int Display::TargetFrameRate() const noexcept { return impl_->targetFps; }
 
 std::string Display::RendererName() const {
+  if (impl_->isHeadless) return "headless software";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl_->sdl, &info) != 0 || !info.name) return "unknown";
   return info.name;
@@ -197,10 +206,14 @@ bool Display::PumpEvents(Input* input) {
 
 void Display::Present() {
   Impl& d = *impl_;
-  d.renderer->EndFrame();
+  if (d.hardware) d.hardware->EndFrame();
+  if (d.software) d.software->EndFrame();
   if (d.isHeadless) return;
 
-  SDL_SetRenderTarget(d.sdl, nullptr);
+  if (d.software)
+    SDL_UpdateTexture(d.target, nullptr, d.software->Pixels().data(), d.width * 4);
+  else
+    SDL_SetRenderTarget(d.sdl, nullptr);
   SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
   SDL_RenderClear(d.sdl);
   int ow = 0, oh = 0;
@@ -208,7 +221,7 @@ void Display::Present() {
   const SDL_FRect box = d.Letterbox(static_cast<float>(ow), static_cast<float>(oh));
   SDL_RenderCopyF(d.sdl, d.target, nullptr, &box);
   SDL_RenderPresent(d.sdl);
-  SDL_SetRenderTarget(d.sdl, d.target);
+  if (d.hardware) SDL_SetRenderTarget(d.sdl, d.target);
 
   // Pace when vsync did not (no vsync, or a faster display).
   if (d.targetFps > 0) {

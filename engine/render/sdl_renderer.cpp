@@ -1,14 +1,13 @@
 #include "engine/render/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_impl.h"
 
 namespace engine {
 
@@ -21,12 +20,6 @@ Uint8 ToByte(float v) {
 }
 SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 }  // namespace
-
-void Renderer::DrawTexture(const Texture& texture, const Affine& quad, Color tint) {
-  DrawTexture(texture,
-              {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())},
-              quad, tint);
-}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height, Log& log)
     : renderer_(renderer), width_(width), height_(height), log_(log) {
@@ -163,24 +156,8 @@ std::vector<std::uint8_t> SdlRenderer::ReadPixels() {
 }
 
 bool SdlRenderer::Screenshot(const std::string& path) {
-  std::vector<std::uint8_t> pixels = ReadPixels();
-  if (pixels.empty()) return false;
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32,
-                                                            width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    log_.Error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
-    return false;
-  }
-  const int rc = IMG_SavePNG(surface, path.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    log_.Error("Renderer: cannot write the screenshot '" + path + "': " + IMG_GetError());
-    return false;
-  }
-  return true;
+  const std::vector<std::uint8_t> pixels = ReadPixels();
+  return !pixels.empty() && SavePng(path, pixels, width_, height_, log_);
 }
 
 void SdlRenderer::EndFrame() {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/texture.h"
+#include "engine/assets/resource_loader.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -71,7 +72,20 @@ std::string ApplySidecar(const std::string& path, Sprite& sprite) {
   return {};
 }
 
+std::shared_ptr<Sprite> LoadSpriteAsset(const AssetRequest& request) {
+  return Sprite::Load(request.file, request.error);
+}
+
+std::shared_ptr<Texture> LoadTextureAsset(const AssetRequest& request) {
+  Log quiet(false);
+  quiet.AddSink([&request](Log::Level, std::string_view line) { request.error = line; });
+  return Texture::FromFile(request.file, &quiet);
+}
+
 }  // namespace
+
+SPINSIGHT_REGISTER_ASSET_LOADER(Sprite, LoadSpriteAsset, {".png", ".jpg"});
+SPINSIGHT_REGISTER_ASSET_LOADER(Texture, LoadTextureAsset, {".png", ".jpg"});
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& pngPath, std::string& error) {
   error.clear();

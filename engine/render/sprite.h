@@ -29,7 +29,8 @@ class Sprite {
   [[nodiscard]] static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture,
                                                       PixelRect rect, Vec2 pivot,
                                                       float pixelsPerUnit);
-  // Reads the image and its sidecar; null with `error` set when either is unreadable or wrong.
+  // Reads the image and its sidecar ("<file>.json"); null with `error` set when either is
+  // unreadable or wrong. Registered as the asset loader of Sprite (and of Texture, image only).
   [[nodiscard]] static std::shared_ptr<Sprite> Load(const std::string& pngPath, std::string& error);
 
   // Size in texels and in world units.

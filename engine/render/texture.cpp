@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/platform/log.h"
 #include "engine/render/texture_impl.h"
@@ -21,6 +22,31 @@ std::uint64_t NextSerial() {
 Log& FallbackLog() {
   static Log log;
   return log;
+}
+
+bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
+             Log& log) {
+  if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    log.Error("Screenshot: nothing to write to '" + path + "'");
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // SDL only reads the pixels here.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width,
+                                                            height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log.Error(std::string("Screenshot: ") + SDL_GetError());
+    return false;
+  }
+  const int rc = IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) {
+    log.Error("Screenshot: cannot write '" + path + "': " + IMG_GetError());
+    return false;
+  }
+  return true;
 }
 
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Private to engine/render.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -17,5 +18,8 @@ struct Texture::Impl {
 
 // Where errors go when the caller gave no log.
 Log& FallbackLog();
+// Writes RGBA rows (from the top) as a PNG, creating the folder; false and logged on failure.
+bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
+             Log& log);
 
 }  // namespace engine

@@ -135,7 +135,7 @@ void Canvas::Draw(RenderContext& context) {
       });
 }
 
-void Canvas::Start() {
+void Canvas::Created() {
   Scene* scene = GetScene();
   if (scene && !EventSystem::For(scene)) GetNode()->AddComponent<EventSystem>();
 }

@@ -55,7 +55,7 @@ class Canvas : public Drawable {
   [[nodiscard]] static Canvas* Of(const Node* node);
 
  protected:
-  void Start() override;
+  void Created() override;
 
  private:
   void WalkNode(Node& node, const UiNodeFrame& frame, const NodeVisitor& enter,

@@ -30,7 +30,7 @@ struct PointerSample {
 };
 
 // Turns the primary pointer into UI events (see pointer_handler.h). One per scene does the
-// work; a canvas adds one to its own node before its first frame when its scene has none.
+// work; a canvas adds one to its own node when it is created in a scene that has none.
 class EventSystem : public Component {
   SPINSIGHT_KIND(EventSystem)
  public:

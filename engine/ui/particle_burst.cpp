@@ -34,7 +34,7 @@ void ParticleBurst::Play(bool withChildren) {
 
 void ParticleBurst::PlayOwn() {
   emitTime_ = 0;
-  emitDebt_ = 0;
+  emittedByRate_ = 0;
   isEmitting_ = true;
   Emit(burstCount);
   if (!looping && (duration <= 0 || rate <= 0)) isEmitting_ = false;
@@ -84,12 +84,14 @@ void ParticleBurst::Simulate(float dt) {
     return false;
   });
   if (!isEmitting_) return;
-  const float emitSpan = looping ? dt : std::max(0.0f, std::min(dt, duration - emitTime_));
   emitTime_ += dt;
-  emitDebt_ += rate * emitSpan;
-  const int due = static_cast<int>(emitDebt_);
-  emitDebt_ -= static_cast<float>(due);
-  Emit(due);
+  const float span = looping ? emitTime_ : std::min(emitTime_, duration);
+  // Counted from the start of the emission, so frame lengths do not add up rounding errors.
+  const int due = static_cast<int>(std::floor(rate * span + 1e-3f)) - emittedByRate_;
+  if (due > 0) {
+    emittedByRate_ += due;
+    Emit(due);
+  }
   if (!looping && emitTime_ >= duration) isEmitting_ = false;
 }
 

@@ -75,7 +75,7 @@ class ParticleBurst : public Component, public CanvasElement {
   std::vector<Particle> listParticles_;
   Random fallbackRandom_{20240611};
   float emitTime_ = 0;
-  float emitDebt_ = 0;
+  int emittedByRate_ = 0;
   bool isEmitting_ = false;
 };
 

@@ -43,6 +43,10 @@ class Text : public Graphic {
   [[nodiscard]] UiRect TextRect(const UiRect& rect, float scale);
 
   void DrawInCanvas(const UiDrawContext& context) override;
+  // The rasterised text of the last draw (or TextRect call); null before.
+  [[nodiscard]] const std::shared_ptr<Texture>& CachedTexture() const noexcept {
+    return cache_.texture;
+  }
 
  private:
   struct Cache {

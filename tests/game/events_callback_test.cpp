@@ -58,7 +58,8 @@ TEST(EventsCallback, CallsReachTheBoundFunctionWithTheirArguments) {
   EXPECT_EQ(x.constCalls, 1);
 
   freeCalls = 0;
-  Callback<>(&FreeTwo)();
+  const Callback<> two(&FreeTwo);
+  two();
   EXPECT_EQ(freeCalls, 2);
 
   const Callback<> none;

@@ -60,9 +60,9 @@ const ErrorCase kCases[] = {
      "Root", "Probe.onClick[0].arg", "expected an integer"},
     {"nested template missing", R"({"children": [{"template": "Popups/Nope", "name": "P"}]})",
      "Root/P", "template", "no template"},
-    {"nested template broken", R"({"children": [{"template": "Bad/Broken"}]})", "Root/Node",
+    {"nested template broken", R"({"children": [{"template": "Bad/Broken"}]})", "Root/Broken",
      "template", "bad/Broken.json: line 4"},
-    {"template nesting itself", R"({"children": [{"template": "Bad/Loop"}]})", "Root/Node",
+    {"template nesting itself", R"({"children": [{"template": "Bad/Loop"}]})", "Root/Loop",
      "template", "nests itself"},
 };
 

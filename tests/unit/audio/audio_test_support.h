@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
+
+namespace engine {
+inline void PrintTo(AudioMode mode, std::ostream* os) {
+  *os << (mode == AudioMode::Headless ? "Headless" : "Device");
+}
+}  // namespace engine
 
 namespace audio_test {
 
@@ -49,6 +56,12 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Opens `audio` for `mode`; the device mode on SDL's dummy driver, whatever the machine has.
+inline engine::AudioOutput OpenForTest(engine::AudioSystem& audio, engine::AudioMode mode) {
+  ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+  return audio.Open(mode);
+}
+
 // Collects log lines.
 struct LogLines {
   explicit LogLines(engine::Log& log) {
@@ -67,7 +80,7 @@ class AudioWorld {
   explicit AudioWorld(engine::AudioMode mode)
       : audio(&log), context{.clock = &clock, .log = &log, .audio = &audio}, scene(context) {
     log.SetStderr(false);
-    output = audio.Open(mode);
+    output = OpenForTest(audio, mode);
   }
 
   // One frame: the clock ticks, the audio system and then the scene update.

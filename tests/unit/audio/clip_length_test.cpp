@@ -46,7 +46,7 @@ TEST_P(ClipLength, MatchesTheFileInEveryOutput) {
   engine::Log log;
   audio_test::LogLines lines(log);
   AudioSystem audio(&log);
-  const AudioOutput output = audio.Open(GetParam());
+  const AudioOutput output = audio_test::OpenForTest(audio, GetParam());
   for (const ClipCase& c : kClips) {
     SCOPED_TRACE(c.file);
     std::string error;
@@ -96,7 +96,7 @@ TEST(ClipLoading, RejectsWhatIsNotAClip) {
   };
   for (const AudioMode mode : {AudioMode::Headless, AudioMode::Device}) {
     AudioSystem audio;
-    audio.Open(mode);
+    audio_test::OpenForTest(audio, mode);
     for (const BadCase& c : cases) {
       SCOPED_TRACE(c.name);
       std::string error;

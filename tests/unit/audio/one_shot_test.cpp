@@ -78,15 +78,14 @@ TEST_P(OneShots, ManyAtOnceEachGetAChannelOfTheirOwn) {
   EXPECT_EQ(source->OneShotCount(), 0u);
 }
 
-TEST_P(OneShots, AnEndedOneShotNeverCutsALaterSound) {
-  // The one-shot ends on the game clock while the device, in real time, may still mix it.
-  source->PlayOneShot(shortClip);
+TEST_P(OneShots, StoppingAnEndedVoiceNeverSilencesALaterSound) {
+  const engine::VoiceId ended = world.audio.Play({shortClip});
   world.Advance(0.3);
   source->clip = halfSecond;
   source->loop = true;
   source->Play();
-  for (int i = 0; i < 40; ++i) source->PlayOneShot(shortClip);
-  world.Advance(0.3);
+  world.audio.Stop(ended);
+  world.Frame();
   EXPECT_TRUE(source->IsPlaying());
   if (world.output != AudioOutput::Null) {
     EXPECT_TRUE(world.audio.State(source->MainVoice())->isMixing);

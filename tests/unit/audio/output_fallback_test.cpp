@@ -30,6 +30,8 @@ const FallbackCase kFallbacks[] = {
     {"Headless", "no-such-driver", AudioMode::Headless, "dummy", AudioOutput::Null, 0},
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputFallback : public ::testing::TestWithParam<FallbackCase> {};
 
 TEST_P(OutputFallback, OpensSilentlyWithAtMostOneLineAndKeepsTime) {
@@ -63,8 +65,8 @@ TEST(AudioOutput, ASecondSystemRunsSilentlyWhileTheFirstHasTheMixer) {
   LogLines lines(log);
   AudioSystem first(&log);
   AudioSystem second(&log);
-  ASSERT_EQ(first.Open(AudioMode::Device), AudioOutput::Dummy);
-  EXPECT_EQ(second.Open(AudioMode::Device), AudioOutput::Null);
+  ASSERT_EQ(audio_test::OpenForTest(first, AudioMode::Device), AudioOutput::Dummy);
+  EXPECT_EQ(audio_test::OpenForTest(second, AudioMode::Device), AudioOutput::Null);
   EXPECT_EQ(lines.infos.size(), 1u);
   const auto clip = LoadClip("tone_1s.ogg");
   const engine::VoiceId heard = first.Play({clip, 1, 1, true});
@@ -76,7 +78,7 @@ TEST(AudioOutput, ASecondSystemRunsSilentlyWhileTheFirstHasTheMixer) {
 TEST(AudioOutput, AClipLoadedWithoutADeviceIsHeardOnceOneOpens) {
   const auto clip = LoadClip("tone_1s.ogg");  // no device open yet
   AudioSystem audio;
-  ASSERT_EQ(audio.Open(AudioMode::Device), AudioOutput::Dummy);
+  ASSERT_EQ(audio_test::OpenForTest(audio, AudioMode::Device), AudioOutput::Dummy);
   const engine::VoiceId voice = audio.Play({clip, 1, 1, true});
   const auto state = audio.State(voice);
   ASSERT_TRUE(state);
@@ -87,9 +89,9 @@ TEST(AudioOutput, AClipLoadedWithoutADeviceIsHeardOnceOneOpens) {
 TEST(AudioOutput, ReopeningDecodesForTheNewDeviceAndDropsOldVoices) {
   const auto clip = LoadClip("tone_1s.ogg");
   AudioSystem audio;
-  ASSERT_EQ(audio.Open(AudioMode::Device), AudioOutput::Dummy);
+  ASSERT_EQ(audio_test::OpenForTest(audio, AudioMode::Device), AudioOutput::Dummy);
   const engine::VoiceId old = audio.Play({clip, 1, 1, true});
-  ASSERT_EQ(audio.Open(AudioMode::Device), AudioOutput::Dummy);
+  ASSERT_EQ(audio_test::OpenForTest(audio, AudioMode::Device), AudioOutput::Dummy);
   EXPECT_FALSE(audio.IsPlaying(old));
   const engine::VoiceId voice = audio.Play({clip, 1, 1, true});
   EXPECT_TRUE(audio.State(voice)->isMixing);

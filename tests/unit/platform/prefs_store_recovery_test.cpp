@@ -41,7 +41,9 @@ const BrokenStore kBrokenStores[] = {
      [](const fs::path& f) { WriteBytes(f, std::string(4096, '\x5a') + "not a database"); }},
     {"truncated header", [](const fs::path& f) { WriteBytes(f, "SQLite format 3"); }},
     {"prefs table of another shape",
-     [](const fs::path& f) { MakeDatabase(f, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2);"); }},
+     [](const fs::path& f) {
+       MakeDatabase(f, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2);");
+     }},
     {"only someone else's table",
      [](const fs::path& f) { MakeDatabase(f, "CREATE TABLE scores (player TEXT, points INT);"); }},
     {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
@@ -110,6 +112,33 @@ TEST(PrefsStoreRecoveryGood, UnwritableLocationFallsBackToMemory) {
   EXPECT_EQ(captured.errors.size(), 1u);
   prefs.SetInt("SoundKey", 0);
   EXPECT_EQ(prefs.GetInt("SoundKey", 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A store held by another process is not broken: it must not be set aside.
+TEST(PrefsStoreRecoveryGood, AFileLockedByAnotherConnectionIsLeftAlone) {
+  TestFolder folder;
+  const auto file = folder / "prefs.db";
+  { engine::PrefsStore(file).SetInt("BiggestPlayLevelKey", 6); }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+
+  CapturedLog captured;
+  {
+    engine::PrefsStore prefs(file, &captured.log);
+    EXPECT_FALSE(prefs.IsPersistent());
+    EXPECT_EQ(captured.errors.size(), 1u);
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(SetAsideFiles(folder.Path()).empty());
+  EXPECT_EQ(engine::PrefsStore(file).GetInt("BiggestPlayLevelKey"), 6);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 class TestFolder {
  public:
   TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spinsight-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "spinsight-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   TestFolder(const TestFolder&) = delete;
@@ -22,7 +23,9 @@ class TestFolder {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {
+    return path_ / name;
+  }
 
  private:
   std::filesystem::path path_;

@@ -96,7 +96,7 @@ TEST_F(RendererTest, UpdatedPixelsAreDrawnNextTime) {
   ASSERT_TRUE(texture->UpdatePixels(green.data(), green.size()));
   EXPECT_FALSE(texture->UpdatePixels(green.data(), 8));
   r.DrawTexture(*texture, quad, {1, 1, 1, 1});
-  EXPECT_TRUE(Near(screen.Read().At(25, 25), {0, 255, 255, 255}));
+  EXPECT_TRUE(Near(screen.Read().At(25, 25), {0, 255, 0, 255}));
 }
 
 TEST(TextureTest, RejectsWrongSizesAndUnreadableFiles) {

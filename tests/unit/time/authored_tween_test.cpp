@@ -1,11 +1,13 @@
 // Tweens authored on nodes: TweenAnimation restarted by tag, PathAnimation with its event.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
+#include "engine/platform/log.h"
 #include "engine/time/path_animation.h"
 #include "engine/time/tween_animation.h"
 #include "unit/core/scene_fixture.h"
@@ -35,6 +37,12 @@ namespace {
 
 class AuthoredTween : public test::SceneFixture {
  protected:
+  AuthoredTween() {
+    context.log = &log;
+    log.AddSink([this](Log::Level level, std::string_view line) {
+      if (level == Log::Level::Error) listError.emplace_back(line);
+    });
+  }
   // Fields are set before the node joins the scene, as a template instance does.
   TweenAnimation* Add(Node* n, TweenAnimationType type, Vec3 end, std::string tag,
                       bool isFrom = false, bool autoPlay = false) {
@@ -48,6 +56,8 @@ class AuthoredTween : public test::SceneFixture {
     a->autoPlay = autoPlay;
     return static_cast<TweenAnimation*>(n->AddComponent(std::move(a)));
   }
+  Log log{false};
+  std::vector<std::string> listError;
 };
 
 TEST_F(AuthoredTween, RestartByTagPlaysOnlyThatTagFromTheStart) {
@@ -140,7 +150,7 @@ TEST_F(AuthoredTween, FadeWithoutAnAlphaTargetIsLoggedAndDoesNothing) {
   EXPECT_FALSE(a->IsPlaying());
 }
 
-class AuthoredTemplate : public test::SceneFixture {
+class AuthoredTemplate : public AuthoredTween {
  protected:
   ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
   Node* Instantiate(std::string_view text) {

@@ -1,0 +1,76 @@
+// One frame of a 200-sprite scene drawn by the software renderer on a 720 × 1280 screen.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/context.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/software_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/time/clock.h"
+
+namespace {
+
+// A disc with soft, transparent corners: the usual game piece.
+std::shared_ptr<engine::Texture> Disc(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4);
+  const float c = static_cast<float>(size) * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+      const float a = std::clamp((c - d) / 2.0f, 0.0f, 1.0f);
+      std::uint8_t* p = &px[static_cast<std::size_t>(y * size + x) * 4];
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+      p[3] = static_cast<std::uint8_t>(a * 255.0f);
+    }
+  return engine::Texture::FromPixels(size, size, std::move(px));
+}
+
+void RenderSprites(benchmark::State& state, bool isSmooth) {
+  engine::SimulatedClock clock;
+  engine::SoftwareRenderer renderer(720, 1280);
+  engine::EngineContext context{.clock = &clock, .renderer = &renderer};
+  engine::Scene scene(context);
+  auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
+  camera->orthographicSize = 6.4f;
+  camera->GetNode()->SetPosition({0, 0, -10});
+
+  std::vector<std::shared_ptr<engine::Sprite>> sprites;
+  for (int i = 0; i < 4; ++i) {
+    auto texture = Disc(128, static_cast<std::uint8_t>(60 * i), 200, static_cast<std::uint8_t>(255 - 60 * i));
+    texture->SetSmooth(isSmooth);
+    sprites.push_back(engine::Sprite::Create(texture));
+  }
+  for (int i = 0; i < 200; ++i) {
+    engine::Node* node = scene.Root()->CreateChild("Sprite");
+    node->SetPosition({-3.0f + static_cast<float>(i % 10) * 0.66f, -5.5f + static_cast<float>(i / 10) * 0.58f, 0});
+    node->SetLocalEulerAngles({0, 0, static_cast<float>(i * 37 % 360)});
+    const float s = 0.6f + static_cast<float>(i % 7) * 0.1f;
+    node->SetLocalScale({i % 5 == 0 ? -s : s, s, 1});
+    auto* r = node->AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprites[static_cast<std::size_t>(i) % sprites.size()];
+    r->sortingOrder = i % 3;
+    r->color.a = i % 4 == 0 ? 0.5f : 1.0f;
+  }
+  for (auto _ : state) {
+    camera->Render();
+    renderer.EndFrame();
+    benchmark::DoNotOptimize(renderer.Pixels().data());
+  }
+  state.SetLabel("200 sprites, 128 px, 720x1280");
+}
+
+void BM_SoftwareFrame200SpritesSmooth(benchmark::State& state) { RenderSprites(state, true); }
+void BM_SoftwareFrame200SpritesNearest(benchmark::State& state) { RenderSprites(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_SoftwareFrame200SpritesSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame200SpritesNearest)->Unit(benchmark::kMillisecond);

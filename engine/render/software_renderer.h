@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Log;
+
+// Draws on the CPU into an RGBA buffer: exact, the same on every machine, needs no display.
+// Used headless and for the window when there is no hardware renderer. A pixel is covered
+// when its centre falls inside the quad; smooth textures sample bilinearly within the source
+// rectangle, others take the nearest texel.
+class SoftwareRenderer final : public Renderer {
+ public:
+  SoftwareRenderer(int width, int height, Log* log = nullptr);
+
+  [[nodiscard]] int ScreenWidth() const noexcept override { return width_; }
+  [[nodiscard]] int ScreenHeight() const noexcept override { return height_; }
+  void Clear(Color color) override;
+  void DrawTexture(const Texture& texture, PixelRect source, const Affine& quad,
+                   Color tint) override;
+  using Renderer::DrawTexture;
+  void FillQuad(const Affine& quad, Color color) override;
+  void PushClipRect(PixelRect screenRect) override;
+  void PopClipRect() override;
+  [[nodiscard]] std::vector<std::uint8_t> ReadPixels() override { return pixels_; }
+  [[nodiscard]] bool Screenshot(const std::string& path) override;
+
+  // The screen, RGBA rows from the top, without a copy.
+  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept { return pixels_; }
+  // Between frames: an unbalanced clip stack is reported and dropped.
+  void EndFrame();
+
+ private:
+  struct Box {
+    int x0, y0, x1, y1;  // pixel rows and columns from the top-left, end exclusive
+  };
+  // Calls shade(pixel, u, v) for every covered pixel of the quad inside the clip.
+  template <class Shade>
+  void Raster(const Affine& quad, Shade&& shade);
+  [[nodiscard]] Box CurrentClip() const noexcept;
+
+  int width_, height_;
+  Log* log_;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<Box> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// A scene with an input, a clock and a resource loader on the game's data, and helpers to
+// lay out UI nodes, for the UI tests.
+#include <memory>
+#include <string>
+
+#include "engine/assets/resource_loader.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace ui_test {
+
+struct RectSpec {
+  engine::Vec2 anchorMin{0.5f, 0.5f};
+  engine::Vec2 anchorMax{0.5f, 0.5f};
+  engine::Vec2 pivot{0.5f, 0.5f};
+  engine::Vec2 sizeDelta{100, 100};
+  engine::Vec2 position{0, 0};
+};
+
+inline engine::Node* AddRect(engine::Node* parent, std::string name, const RectSpec& spec) {
+  engine::Node* node = parent->CreateChild(std::move(name));
+  auto* rt = node->AddComponent<engine::RectTransform>();
+  rt->anchorMin = spec.anchorMin;
+  rt->anchorMax = spec.anchorMax;
+  rt->pivot = spec.pivot;
+  rt->sizeDelta = spec.sizeDelta;
+  node->SetLocalPosition({spec.position.x, spec.position.y, 0});
+  return node;
+}
+
+// A centred square image of `size` canvas units.
+inline engine::Node* AddImage(engine::Node* parent, std::string name, float size = 100,
+                              engine::Vec2 position = {0, 0}) {
+  engine::Node* node = AddRect(parent, std::move(name), {.sizeDelta = {size, size}, .position = position});
+  node->AddComponent<engine::Image>();
+  return node;
+}
+
+struct UiWorld {
+  UiWorld() {
+    context.clock = &clock;
+    context.input = &input;
+    context.log = &log;
+    context.resources = &loader;
+    scene = std::make_unique<engine::Scene>(context);
+  }
+  ~UiWorld() { scene.reset(); }
+
+  // A 720 × 1280 reference canvas on a screen of `screen` pixels.
+  engine::Canvas* AddCanvas(std::string name = "Canvas", int order = 0,
+                            engine::Vec2 screen = {720, 1280}, float match = 0) {
+    engine::Node* node = scene->Root()->CreateChild(std::move(name));
+    auto* scaler = node->AddComponent<engine::CanvasScaler>();
+    scaler->matchWidthOrHeight = match;
+    auto* canvas = node->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->SetScreenSizeOverride(screen);
+    return canvas;
+  }
+
+  void Frame() {
+    clock.Tick();
+    input.BeginFrame();
+    scene->Update();
+    scene->EndFrame();
+  }
+  void Press(engine::Vec2 p) {
+    input.InjectPress(p.x, p.y);
+    Frame();
+  }
+  void Move(engine::Vec2 p) {
+    input.InjectMove(p.x, p.y);
+    Frame();
+  }
+  void Release(engine::Vec2 p) {
+    input.InjectRelease(p.x, p.y);
+    Frame();
+  }
+
+  engine::Log log{false};
+  engine::SimulatedClock clock;
+  engine::Input input;
+  engine::ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
+  engine::EngineContext context;
+  std::unique_ptr<engine::Scene> scene;
+};
+
+}  // namespace ui_test
