@@ -99,8 +99,8 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
 }
 
 Runtime::~Runtime() {
-  scene_.reset();
-  spinsight::SectionSettings::Bind(nullptr);  // components go before the services they use
+  scene_.reset();  // components go before the services they use
+  spinsight::SectionSettings::Bind(nullptr);
   if (audio_) audio_->Close();
   if (log_ && logFileSink_) log_->RemoveSink(logFileSink_);
 }

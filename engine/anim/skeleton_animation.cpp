@@ -35,6 +35,7 @@ void SkeletonAnimation::Created() {
     return;
   }
   isLooping_ = loop;
+  built_ = skeletonData;
   BuildNodes();
   ApplyPose();
   if (!animationName.empty()) SetAnimation(0, animationName, loop);
@@ -47,8 +48,8 @@ void SkeletonAnimation::Update() {
 
 void SkeletonAnimation::OnDestroyed() {
   // The bone nodes belong to this component; they go with it even when the node stays.
-  for (std::size_t i = 0; skeletonData && i < listBoneNode_.size(); ++i)
-    if (skeletonData->Bones()[i].parent < 0) listBoneNode_[i]->Destroy();
+  for (std::size_t i = 0; Data() && i < listBoneNode_.size(); ++i)
+    if (Data()->Bones()[i].parent < 0) listBoneNode_[i]->Destroy();
   if (slotRoot_) slotRoot_->Destroy();
   listBoneNode_.clear();
   listSlotNode_.clear();
@@ -57,7 +58,7 @@ void SkeletonAnimation::OnDestroyed() {
 }
 
 bool SkeletonAnimation::SetAnimation(int track, const std::string& name, bool isLoop) {
-  if (!skeletonData) {
+  if (!Data()) {
     ReportError("cannot play '" + name + "': no skeleton data");
     return false;
   }
@@ -66,9 +67,9 @@ bool SkeletonAnimation::SetAnimation(int track, const std::string& name, bool is
                 ": only track 0 plays");
     return false;
   }
-  const AnimationData* animation = skeletonData->FindAnimation(name);
+  const AnimationData* animation = Data()->FindAnimation(name);
   if (!animation) {
-    ReportError("has no animation '" + name + "' in " + skeletonData->Label() + "; keeps " +
+    ReportError("has no animation '" + name + "' in " + Data()->Label() + "; keeps " +
                 (current_ ? "'" + current_->name + "'" : std::string("the set-up pose")));
     return false;
   }
@@ -101,21 +102,21 @@ bool SkeletonAnimation::IsComplete() const noexcept {
 }
 
 Node* SkeletonAnimation::FindBone(std::string_view name) const {
-  const int i = skeletonData ? skeletonData->FindBone(name) : -1;
+  const int i = Data() ? Data()->FindBone(name) : -1;
   return i >= 0 && static_cast<std::size_t>(i) < listBoneNode_.size()
              ? listBoneNode_[static_cast<std::size_t>(i)]
              : nullptr;
 }
 
 Node* SkeletonAnimation::FindSlot(std::string_view name) const {
-  const int i = skeletonData ? skeletonData->FindSlot(name) : -1;
+  const int i = Data() ? Data()->FindSlot(name) : -1;
   return i >= 0 && static_cast<std::size_t>(i) < listSlotNode_.size()
              ? listSlotNode_[static_cast<std::size_t>(i)]
              : nullptr;
 }
 
 Component* SkeletonAnimation::SlotDrawing(std::string_view name) const {
-  const int i = skeletonData ? skeletonData->FindSlot(name) : -1;
+  const int i = Data() ? Data()->FindSlot(name) : -1;
   return i >= 0 && static_cast<std::size_t>(i) < listSlotDrawing_.size()
              ? listSlotDrawing_[static_cast<std::size_t>(i)]
              : nullptr;
@@ -129,7 +130,7 @@ void SkeletonAnimation::Advance(float seconds) {
 
 void SkeletonAnimation::BuildNodes() {
   Node* self = GetNode();
-  const auto& bones = skeletonData->Bones();
+  const auto& bones = Data()->Bones();
   listBoneNode_.reserve(bones.size());
   for (const BoneData& bone : bones) {
     Node* parent = bone.parent >= 0 ? listBoneNode_[static_cast<std::size_t>(bone.parent)] : self;
@@ -137,7 +138,7 @@ void SkeletonAnimation::BuildNodes() {
     node->SetLayer(self->Layer());
     listBoneNode_.push_back(node);
   }
-  const auto& slots = skeletonData->Slots();
+  const auto& slots = Data()->Slots();
   if (slots.empty()) return;
   // Slots hang side by side in draw order, apart from the bone tree, so tree order is draw order.
   slotRoot_ = self->CreateChild("Slots");
@@ -151,10 +152,10 @@ void SkeletonAnimation::BuildNodes() {
 }
 
 void SkeletonAnimation::ApplyPose() {
-  if (!skeletonData) return;
-  skeletonData->ComputePose(current_, AnimationTime(), pose_);
+  if (!Data()) return;
+  Data()->ComputePose(current_, AnimationTime(), pose_);
   if (listBoneNode_.size() != pose_.listBone.size()) return;  // not built yet
-  const auto& bones = skeletonData->Bones();
+  const auto& bones = Data()->Bones();
   // Each bone's transform relative to this node, parents first, to place the slot nodes.
   std::vector<Affine> listRelative(bones.size());
   for (std::size_t i = 0; i < bones.size(); ++i) {
@@ -170,7 +171,7 @@ void SkeletonAnimation::ApplyPose() {
                           ? listRelative[static_cast<std::size_t>(bones[i].parent)] * local
                           : local;
   }
-  const auto& slots = skeletonData->Slots();
+  const auto& slots = Data()->Slots();
   for (std::size_t i = 0; i < listSlotNode_.size(); ++i) {
     const Affine& m = listRelative[static_cast<std::size_t>(slots[i].bone)];
     Node* node = listSlotNode_[i];
@@ -187,6 +188,10 @@ void SkeletonAnimation::MoveFollowers() {
   const std::vector<BoneFollower*> followers = listFollower_;
   for (BoneFollower* f : followers)
     if (f->registered_ == this && f->IsActiveAndEnabled()) f->FollowNow();
+}
+
+const SkeletonData* SkeletonAnimation::Data() const noexcept {
+  return built_ ? built_.get() : skeletonData.get();
 }
 
 void SkeletonAnimation::ReportError(const std::string& what) const {

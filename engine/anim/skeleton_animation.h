@@ -25,7 +25,7 @@ class SkeletonAnimation : public Component {
   SkeletonAnimation() = default;
   ~SkeletonAnimation() override;
 
-  std::shared_ptr<const SkeletonData> skeletonData;
+  std::shared_ptr<const SkeletonData> skeletonData;  // read once, when created
   std::string animationName;  // played on track 0 from creation; empty shows the set-up pose
   bool loop = true;           // whether animationName loops
   float timeScale = 1;
@@ -66,7 +66,10 @@ class SkeletonAnimation : public Component {
   void ApplyPose();
   void MoveFollowers();
   void ReportError(const std::string& what) const;
+  // The skeleton the nodes were built for (skeletonData until then).
+  [[nodiscard]] const SkeletonData* Data() const noexcept;
 
+  std::shared_ptr<const SkeletonData> built_;
   const AnimationData* current_ = nullptr;
   bool isLooping_ = true;
   double trackTime_ = 0;

@@ -26,7 +26,14 @@ bool KindInfo::IsA(const KindInfo& other) const {
   if (type == other.type) return true;
   for (const auto& base : bases)
     if (base == other.type) return true;
-  return throwPointer && other.catches && other.catches(throwPointer);
+  if (!throwPointer || !other.catches) return false;
+  // The test throws, so remember its answers.
+  static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
+  const auto key = std::make_pair(type, other.type);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const bool derived = other.catches(throwPointer);
+  cache.emplace(key, derived);
+  return derived;
 }
 
 Registry& Registry::Instance() {

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_backend.h"
 #include "engine/platform/log.h"
+#include "engine/time/clock.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,8 @@ float Heard(float volume, float scale) { return std::clamp(volume * scale, 0.0f,
 
 }  // namespace
 
-AudioSystem::AudioSystem(Log* log) : log_(log), backend_(std::make_unique<NullBackend>()) {}
+AudioSystem::AudioSystem(Log* log, const Clock* clock)
+    : log_(log), clock_(clock), backend_(std::make_unique<NullBackend>()) {}
 
 AudioSystem::~AudioSystem() { Close(); }
 
@@ -62,6 +64,8 @@ void AudioSystem::HaltAll() {
   for (const Voice& v : voices_) backend_->Halt(v.channel);
 }
 
+double AudioSystem::Now() const noexcept { return clock_ ? clock_->TimeExact() : now_; }
+
 void AudioSystem::Update(double now) {
   now_ = now;
   std::erase_if(voices_, [this](const Voice& v) {
@@ -76,7 +80,7 @@ VoiceId AudioSystem::Play(VoiceRequest request) {
   if (!request.clip) return 0;
   Voice v;
   v.id = nextId_++;
-  v.start = now_;
+  v.start = Now();
   v.volume = request.volume;
   v.volumeScale = request.volumeScale;
   v.isLooping = request.isLooping;
@@ -105,9 +109,9 @@ void AudioSystem::SetPaused(VoiceId voice, bool isPaused) {
   Voice* v = Find(voice);
   if (!v || v->isPaused == isPaused || HasEnded(*v)) return;
   if (isPaused)
-    v->pausedAt = now_;
+    v->pausedAt = Now();
   else
-    v->start += now_ - v->pausedAt;
+    v->start += Now() - v->pausedAt;
   v->isPaused = isPaused;
   backend_->SetPaused(v->channel, isPaused);
 }
@@ -155,7 +159,7 @@ AudioSystem::Voice* AudioSystem::Find(VoiceId id) {
 }
 
 double AudioSystem::Position(const Voice& voice) const {
-  return (voice.isPaused ? voice.pausedAt : now_) - voice.start;
+  return (voice.isPaused ? voice.pausedAt : Now()) - voice.start;
 }
 
 bool AudioSystem::HasEnded(const Voice& voice) const {

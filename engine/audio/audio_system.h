@@ -10,6 +10,7 @@ namespace engine {
 
 class AudioBackend;
 class AudioClip;
+class Clock;
 class Log;
 
 enum class AudioMode {
@@ -46,7 +47,9 @@ struct VoiceState {
 // Reachable as EngineContext::audio.
 class AudioSystem {
  public:
-  explicit AudioSystem(Log* log = nullptr);
+  // With a clock, the time is always the clock's, so a voice started or asked about anywhere
+  // in a frame sees that frame's time. Without one, the time is what Update() was last given.
+  explicit AudioSystem(Log* log = nullptr, const Clock* clock = nullptr);
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
   ~AudioSystem();
@@ -58,10 +61,9 @@ class AudioSystem {
   void Close();
   [[nodiscard]] AudioOutput Output() const noexcept { return output_; }
 
-  // Once a frame, after the clock has ticked and before the scene's update, with the game
-  // time: ends voices whose clip has run out. Voices started during the frame start at `now`.
+  // Once a frame, with the game time: lets go of voices whose clip has run out.
   void Update(double now);
-  [[nodiscard]] double Now() const noexcept { return now_; }
+  [[nodiscard]] double Now() const noexcept;
 
   // Starts a voice now. A request without a clip starts nothing and returns 0.
   [[nodiscard]] VoiceId Play(VoiceRequest request);
@@ -97,6 +99,7 @@ class AudioSystem {
   void HaltAll();
 
   Log* log_;
+  const Clock* clock_;
   std::unique_ptr<AudioBackend> backend_;
   AudioOutput output_ = AudioOutput::Closed;
   double now_ = 0;

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/log.h"
@@ -35,6 +41,34 @@ constexpr int kMaxChannels = 256;
 std::uint64_t gOpenDevice = 0;
 std::uint64_t gDeviceCount = 0;
 
+// The sound libraries under SDL print their own complaints about a missing card on stderr;
+// SDL's error text carries the reason into our single log line instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if defined(__unix__)
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  [[maybe_unused]] int saved_ = -1;
+};
+
 int ToDeviceVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -49,13 +83,17 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
   }
   if (!driver.empty())
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, std::string(driver).c_str(), SDL_HINT_OVERRIDE);
-  bool isOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (isOpen && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    isOpen = false;
-    error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  } else if (!isOpen) {
-    error = SDL_GetError();
+  bool isOpen = false;
+  {
+    QuietStderr quiet;
+    isOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (isOpen && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      isOpen = false;
+      error = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else if (!isOpen) {
+      error = SDL_GetError();
+    }
   }
   if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!isOpen) return nullptr;

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -14,25 +16,66 @@
 
 namespace engine {
 
+static_assert(std::endian::native == std::endian::little, "pixels are read as RGBA words");
+
 namespace {
 
 int ToByte(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// Straight-alpha "over"; r, g, b, a in 0..255.
-inline void Blend(std::uint8_t* d, int r, int g, int b, int a) {
-  if (a >= 255) {
-    d[0] = static_cast<std::uint8_t>(r);
-    d[1] = static_cast<std::uint8_t>(g);
-    d[2] = static_cast<std::uint8_t>(b);
-    d[3] = 255;
+// Pixels are handled as 32-bit words, R in the low byte and A in the high byte, two channels
+// at a time (R and B, G and A) in 16-bit lanes.
+constexpr std::uint32_t kLanes = 0x00ff00ffu;
+
+inline std::uint32_t Load(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Each 16-bit lane divided by 255, rounded (exact for lanes up to 255 * 255).
+inline std::uint32_t Div255(std::uint32_t lanes) {
+  lanes += 0x00800080u;
+  return ((lanes + ((lanes >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Every channel times k / 256, k in 0..256.
+inline std::uint32_t Scale256(std::uint32_t p, std::uint32_t k) {
+  const std::uint32_t rb = (((p & kLanes) * k) >> 8) & kLanes;
+  const std::uint32_t ga = ((p >> 8) & kLanes) * k & ~kLanes;
+  return rb | ga;
+}
+
+// Premultiplied source over the screen (whose pixels are opaque colours).
+inline void Over(std::uint8_t* d, std::uint32_t src) {
+  const std::uint32_t a = src >> 24;
+  if (a == 255) {
+    Store(d, src);
     return;
   }
-  if (a <= 0) return;
-  const int inv = 255 - a;
-  d[0] = static_cast<std::uint8_t>((r * a + d[0] * inv + 127) / 255);
-  d[1] = static_cast<std::uint8_t>((g * a + d[1] * inv + 127) / 255);
-  d[2] = static_cast<std::uint8_t>((b * a + d[2] * inv + 127) / 255);
-  d[3] = static_cast<std::uint8_t>(a + (d[3] * inv + 127) / 255);
+  if (src == 0) return;
+  const std::uint32_t inv = 255 - a, dst = Load(d);
+  const std::uint32_t rb = Div255((dst & kLanes) * inv);
+  const std::uint32_t ga = Div255(((dst >> 8) & kLanes) * inv);
+  Store(d, src + (rb | (ga << 8)));
+}
+
+// The four texels around a point, weighted by its position between them (wx, wy out of 256).
+inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                              std::uint32_t wx, std::uint32_t wy) {
+  // Weights that sum to 256, so each lane stays below 16 bits.
+  const std::uint32_t w11 = (wx * wy + 128) >> 8, w10 = wx - w11, w01 = wy - w11, w00 = 256 - wx - wy + w11;
+  const std::uint32_t rb = (((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 +
+                             (p11 & kLanes) * w11 + 0x00800080u) >> 8) & kLanes;
+  const std::uint32_t ga = (((p00 >> 8) & kLanes) * w00 + ((p10 >> 8) & kLanes) * w10 +
+                            ((p01 >> 8) & kLanes) * w01 + ((p11 >> 8) & kLanes) * w11 + 0x00800080u) & ~kLanes;
+  return rb | ga;
+}
+
+inline std::uint32_t Premultiplied(Color c) {
+  const auto a = static_cast<std::uint32_t>(ToByte(c.a));
+  auto channel = [a](float v) { return (static_cast<std::uint32_t>(ToByte(v)) * a + 127) / 255; };
+  return channel(c.r) | channel(c.g) << 8 | channel(c.b) << 16 | a << 24;
 }
 
 // Narrows [lo, hi] to the x where 0 <= k x + c < 1.
@@ -47,6 +90,8 @@ inline void Narrow(float k, float c, float& lo, float& hi) {
   hi = std::min(hi, t1);
 }
 
+constexpr float kFixed = 65536.0f;  // texel coordinates in 16.16
+
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
@@ -59,8 +104,8 @@ SoftwareRenderer::Box SoftwareRenderer::CurrentClip() const noexcept {
   return clips_.empty() ? Box{0, 0, width_, height_} : clips_.back();
 }
 
-template <class Shade>
-void SoftwareRenderer::Raster(const Affine& quad, Shade&& shade) {
+template <class Span>
+void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   if (quad.Determinant() == 0.0f) return;
   const Affine inv = quad.Inverse();
   const Box clip = CurrentClip();
@@ -71,96 +116,118 @@ void SoftwareRenderer::Raster(const Affine& quad, Shade&& shade) {
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
-  // Rows count down from the top; the row's centre is at y = h - row - 0.5.
+  // Rows count down from the top; a row's centre is at y = h - row - 0.5.
   const int rowStart = std::max(clip.y0, static_cast<int>(std::floor(h - maxY)) - 1);
   const int rowEnd = std::min(clip.y1, static_cast<int>(std::ceil(h - minY)) + 1);
   const float xLimit = static_cast<float>(width_) + 2.0f;
   for (int row = rowStart; row < rowEnd; ++row) {
     const float y = h - static_cast<float>(row) - 0.5f;
-    const float u0 = inv.c * y + inv.tx, v0 = inv.d * y + inv.ty;
     float lo = -2.0f, hi = xLimit;
-    Narrow(inv.a, u0, lo, hi);
-    Narrow(inv.b, v0, lo, hi);
-    if (hi < lo) continue;
-    // Pixel centres x + 0.5 in [lo, hi], one pixel of slack each side, checked exactly below.
-    const int colStart = std::max(clip.x0, static_cast<int>(std::floor(lo - 0.5f)));
-    const int colEnd = std::min(clip.x1, static_cast<int>(std::ceil(hi - 0.5f)) + 1);
+    Narrow(inv.a, inv.c * y + inv.tx, lo, hi);
+    Narrow(inv.b, inv.d * y + inv.ty, lo, hi);
+    if (hi <= lo) continue;
+    // Pixel centres col + 0.5 in [lo, hi).
+    const int colStart = std::max(clip.x0, static_cast<int>(std::ceil(lo - 0.5f)));
+    const int colEnd = std::min(clip.x1, static_cast<int>(std::ceil(hi - 0.5f)));
+    if (colEnd <= colStart) continue;
     std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 4;
-    for (int col = colStart; col < colEnd; ++col) {
-      const float x = static_cast<float>(col) + 0.5f;
-      const float u = inv.a * x + u0, v = inv.b * x + v0;
-      if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f) continue;
-      shade(line + static_cast<std::size_t>(col) * 4, u, v);
-    }
+    span(line, colStart, colEnd, static_cast<float>(colStart) + 0.5f, y);
   }
 }
 
 void SoftwareRenderer::Clear(Color color) {
-  const std::uint8_t c[4] = {static_cast<std::uint8_t>(ToByte(color.r)), static_cast<std::uint8_t>(ToByte(color.g)),
-                             static_cast<std::uint8_t>(ToByte(color.b)), static_cast<std::uint8_t>(ToByte(color.a))};
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(c, c + 4, pixels_.data() + i);
+  // Stored as given: a clear colour is not blended.
+  const std::uint32_t c = static_cast<std::uint32_t>(ToByte(color.r)) | static_cast<std::uint32_t>(ToByte(color.g)) << 8 |
+                          static_cast<std::uint32_t>(ToByte(color.b)) << 16 | static_cast<std::uint32_t>(ToByte(color.a)) << 24;
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) Store(pixels_.data() + i, c);
 }
 
 void SoftwareRenderer::FillQuad(const Affine& quad, Color color) {
-  const int r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
-  if (a == 0) return;
-  Raster(quad, [&](std::uint8_t* d, float, float) { Blend(d, r, g, b, a); });
+  const std::uint32_t src = Premultiplied(color);
+  if (src >> 24 == 0) return;
+  Raster(quad, [=](std::uint8_t* line, int col0, int col1, float, float) {
+    for (std::uint8_t* d = line + col0 * 4; d < line + col1 * 4; d += 4) Over(d, src);
+  });
 }
 
 void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, const Affine& quad,
                                    Color tint) {
   const int ta = ToByte(tint.a);
-  if (ta == 0 || source.width == 0.0f || source.height == 0.0f) return;
+  if (ta == 0 || source.width == 0.0f || source.height == 0.0f || quad.Determinant() == 0.0f) return;
   const int tw = texture.Width(), th = texture.Height();
-  const std::uint8_t* texels = texture.Pixels().data();
+  const std::uint8_t* texels = texture.PremultipliedPixels().data();
   // Texels the source covers, for clamping (no bleeding from an atlas neighbour).
   const int sx0 = std::clamp(static_cast<int>(std::floor(std::min(source.x, source.x + source.width))), 0, tw - 1);
   const int sx1 = std::clamp(static_cast<int>(std::ceil(std::max(source.x, source.x + source.width))) - 1, sx0, tw - 1);
   const int sy0 = std::clamp(static_cast<int>(std::floor(std::min(source.y, source.y + source.height))), 0, th - 1);
   const int sy1 = std::clamp(static_cast<int>(std::ceil(std::max(source.y, source.y + source.height))) - 1, sy0, th - 1);
-  // Tint in 0..256 so that white keeps texels as they are.
-  const int tr = ToByte(tint.r) + (ToByte(tint.r) >> 7), tg = ToByte(tint.g) + (ToByte(tint.g) >> 7),
-            tb = ToByte(tint.b) + (ToByte(tint.b) >> 7), tA = ta + (ta >> 7);
-  const bool isPlain = tr == 256 && tg == 256 && tb == 256 && tA == 256;
-  auto texel = [&](int x, int y) {
-    return texels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(x)) * 4;
-  };
-  auto put = [&](std::uint8_t* d, int r, int g, int b, int a) {
-    if (isPlain)
-      Blend(d, r, g, b, a);
-    else
-      Blend(d, (r * tr) >> 8, (g * tg) >> 8, (b * tb) >> 8, (a * tA) >> 8);
+  const std::size_t stride = static_cast<std::size_t>(tw) * 4;
+
+  // The tint, premultiplied, as a per-channel factor k / 256.
+  auto to256 = [](int v) { return static_cast<std::uint32_t>(v + (v >> 7)); };
+  const std::uint32_t kA = to256(ta), kR = (to256(ToByte(tint.r)) * kA) >> 8,
+                      kG = (to256(ToByte(tint.g)) * kA) >> 8, kB = (to256(ToByte(tint.b)) * kA) >> 8;
+  const bool isPlain = kR == 256 && kG == 256 && kB == 256 && kA == 256;
+  const bool isGrey = kR == kG && kG == kB && kB == kA;  // one factor for every channel
+  auto tinted = [=](std::uint32_t p) -> std::uint32_t {
+    if (isPlain) return p;
+    if (isGrey) return Scale256(p, kA);
+    return ((p & 0xff) * kR >> 8) | (((p >> 8) & 0xff) * kG >> 8) << 8 | (((p >> 16) & 0xff) * kB >> 8) << 16 |
+           ((p >> 24) * kA >> 8) << 24;
   };
 
+  // Screen point → texel coordinates (from the image's top-left), as an affine.
+  const Affine inv = quad.Inverse();
+  const float ax = source.width * inv.a, cx = source.width * inv.c, ex = source.x + source.width * inv.tx;
+  const float ay = -source.height * inv.b, cy = -source.height * inv.d,
+              ey = source.y + source.height * (1.0f - inv.ty);
+  const int stepX = static_cast<int>(std::lround(ax * kFixed)), stepY = static_cast<int>(std::lround(ay * kFixed));
+
+  auto nearestSpan = [=](std::uint8_t* d, std::uint8_t* end, int fx, int fy) {
+    for (; d < end; d += 4, fx += stepX, fy += stepY) {
+      const int tx = std::clamp(fx >> 16, sx0, sx1), ty = std::clamp(fy >> 16, sy0, sy1);
+      Over(d, tinted(Load(texels + static_cast<std::size_t>(ty) * stride + static_cast<std::size_t>(tx) * 4)));
+    }
+  };
   if (!texture.IsSmooth()) {
-    Raster(quad, [&](std::uint8_t* d, float u, float v) {
-      const int x = std::clamp(static_cast<int>(source.x + u * source.width), sx0, sx1);
-      const int y = std::clamp(static_cast<int>(source.y + (1.0f - v) * source.height), sy0, sy1);
-      const std::uint8_t* t = texel(x, y);
-      put(d, t[0], t[1], t[2], t[3]);
+    Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
+      nearestSpan(line + col0 * 4, line + col1 * 4, static_cast<int>(std::lround((ax * x + cx * y + ex) * kFixed)),
+                  static_cast<int>(std::lround((ay * x + cy * y + ey) * kFixed)));
     });
     return;
   }
-  Raster(quad, [&](std::uint8_t* d, float u, float v) {
-    const float gx = source.x + u * source.width - 0.5f, gy = source.y + (1.0f - v) * source.height - 0.5f;
-    const float fx = std::floor(gx), fy = std::floor(gy);
-    const float wx = gx - fx, wy = gy - fy;
-    const int x0 = std::clamp(static_cast<int>(fx), sx0, sx1), x1 = std::clamp(static_cast<int>(fx) + 1, sx0, sx1);
-    const int y0 = std::clamp(static_cast<int>(fy), sy0, sy1), y1 = std::clamp(static_cast<int>(fy) + 1, sy0, sy1);
-    const std::uint8_t* t[4] = {texel(x0, y0), texel(x1, y0), texel(x0, y1), texel(x1, y1)};
-    const float w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
-    // Weighted by alpha, so transparent texels lend no colour to the edge.
-    float r = 0, g = 0, b = 0, a = 0;
-    for (int i = 0; i < 4; ++i) {
-      const float wa = w[i] * static_cast<float>(t[i][3]);
-      r += wa * static_cast<float>(t[i][0]);
-      g += wa * static_cast<float>(t[i][1]);
-      b += wa * static_cast<float>(t[i][2]);
-      a += wa;
+  Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
+    // Texel centres sit at half coordinates.
+    int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
+    int gy = static_cast<int>(std::lround((ay * x + cy * y + ey - 0.5f) * kFixed));
+    std::uint8_t* d = line + col0 * 4;
+    std::uint8_t* const end = line + col1 * 4;
+    if (stepX == 65536 && stepY == 0 && (gx & 0xffff) == 0 && (gy & 0xffff) == 0) {
+      // One texel a pixel, on texel centres: smoothing changes nothing.
+      nearestSpan(d, end, gx + 0x8000, gy + 0x8000);
+      return;
     }
-    if (a <= 0.0f) return;
-    put(d, static_cast<int>(r / a + 0.5f), static_cast<int>(g / a + 0.5f), static_cast<int>(b / a + 0.5f),
-        static_cast<int>(a + 0.5f));
+    // Spans well inside the source need no clamping (coordinates are linear along the span).
+    const int last = static_cast<int>((end - d) / 4) - 1;
+    const int gxEnd = gx + last * stepX, gyEnd = gy + last * stepY;
+    if (std::min(gx, gxEnd) >> 16 >= sx0 && (std::max(gx, gxEnd) >> 16) + 1 <= sx1 &&
+        std::min(gy, gyEnd) >> 16 >= sy0 && (std::max(gy, gyEnd) >> 16) + 1 <= sy1) {
+      for (; d < end; d += 4, gx += stepX, gy += stepY) {
+        const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
+        const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
+        Over(d, tinted(Bilinear(Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy)));
+      }
+      return;
+    }
+    for (; d < end; d += 4, gx += stepX, gy += stepY) {
+      const int ix = gx >> 16, iy = gy >> 16;
+      const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
+      const std::size_t x0 = static_cast<std::size_t>(std::clamp(ix, sx0, sx1)) * 4;
+      const std::size_t x1 = static_cast<std::size_t>(std::clamp(ix + 1, sx0, sx1)) * 4;
+      const std::uint8_t* r0 = texels + static_cast<std::size_t>(std::clamp(iy, sy0, sy1)) * stride;
+      const std::uint8_t* r1 = texels + static_cast<std::size_t>(std::clamp(iy + 1, sy0, sy1)) * stride;
+      Over(d, tinted(Bilinear(Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy)));
+    }
   });
 }
 

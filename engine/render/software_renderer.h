@@ -37,9 +37,10 @@ class SoftwareRenderer final : public Renderer {
   struct Box {
     int x0, y0, x1, y1;  // pixel rows and columns from the top-left, end exclusive
   };
-  // Calls shade(pixel, u, v) for every covered pixel of the quad inside the clip.
-  template <class Shade>
-  void Raster(const Affine& quad, Shade&& shade);
+  // For each row, span(line, firstColumn, endColumn, x, y) over the pixels whose centres the
+  // quad covers inside the clip; x, y is the first pixel's centre in screen pixels (y up).
+  template <class Span>
+  void Raster(const Affine& quad, Span span);
   [[nodiscard]] Box CurrentClip() const noexcept;
 
   int width_, height_;

@@ -113,6 +113,21 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& path, Log* log) {
 int Texture::Width() const noexcept { return impl_->width; }
 int Texture::Height() const noexcept { return impl_->height; }
 const std::vector<std::uint8_t>& Texture::Pixels() const noexcept { return impl_->pixels; }
+const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
+  Impl& d = *impl_;
+  if (d.premultipliedVersion != d.version) {
+    d.premultiplied.resize(d.pixels.size());
+    for (std::size_t i = 0; i < d.pixels.size(); i += 4) {
+      const unsigned a = d.pixels[i + 3];
+      for (std::size_t c = 0; c < 3; ++c)
+        d.premultiplied[i + c] = static_cast<std::uint8_t>((d.pixels[i + c] * a + 127) / 255);
+      d.premultiplied[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    d.premultipliedVersion = d.version;
+  }
+  return d.premultiplied;
+}
+
 std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }
 std::uint64_t Texture::Version() const noexcept { return impl_->version; }
 void Texture::SetSmooth(bool smooth) noexcept { impl_->isSmooth = smooth; }

@@ -32,6 +32,8 @@ class Texture {
   [[nodiscard]] int Width() const noexcept;
   [[nodiscard]] int Height() const noexcept;
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept;
+  // The pixels with colour multiplied by alpha, made on first use after a change.
+  [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
   // Replaces the pixels (same size; a mismatch is ignored and returns false), e.g. a video frame.
   bool UpdatePixels(const std::uint8_t* rgba, std::size_t size);
   // Smooth (bilinear) scaling when the renderer supports it; off draws nearest texels.

@@ -14,6 +14,8 @@ struct Texture::Impl {
   std::uint64_t serial = 0;
   std::uint64_t version = 0;
   bool isSmooth = true;
+  std::vector<std::uint8_t> premultiplied;
+  std::uint64_t premultipliedVersion = ~std::uint64_t{0};
 };
 
 // Where errors go when the caller gave no log.

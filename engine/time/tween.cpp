@@ -1,6 +1,7 @@
 #include "engine/time/tween.h"
 
 #include "engine/core/component.h"
+#include "engine/time/tween_drivers.h"
 
 namespace engine {
 

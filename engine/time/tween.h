@@ -14,14 +14,7 @@ namespace engine {
 
 class Component;
 class Node;
-
-// What a tween drives: Begin() reads the start value on the first live frame, Apply() sets
-// the value for an eased progress (exactly the end value at 1).
-struct TweenDriver {
-  virtual ~TweenDriver() = default;
-  virtual void Begin() = 0;
-  virtual void Apply(float eased) = 0;
-};
+struct TweenDriver;
 
 // Refers to a tween across frames without owning it; answers false once the tween has
 // completed or been killed, and after its manager is gone.

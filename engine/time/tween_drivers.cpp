@@ -90,12 +90,12 @@ class AccessorDriver final : public TweenDriver {
 class PathDriver final : public TweenDriver {
  public:
   PathDriver(Node* node, std::vector<Vec3> waypoints, bool local)
-      : node_(node), waypoints_(std::move(waypoints)), local_(local) {}
+      : node_(node), listWaypoint_(std::move(waypoints)), local_(local) {}
 
   void Begin() override {
     listPoint_.clear();
     listPoint_.push_back(local_ ? node_->LocalPosition() : node_->Position());
-    listPoint_.insert(listPoint_.end(), waypoints_.begin(), waypoints_.end());
+    listPoint_.insert(listPoint_.end(), listWaypoint_.begin(), listWaypoint_.end());
     listDistance_.assign(1, 0.0f);
     for (std::size_t i = 1; i < listPoint_.size(); ++i)
       listDistance_.push_back(listDistance_.back() + Distance(listPoint_[i - 1], listPoint_[i]));
@@ -126,7 +126,7 @@ class PathDriver final : public TweenDriver {
   }
 
   Node* node_;
-  std::vector<Vec3> waypoints_;
+  std::vector<Vec3> listWaypoint_;
   bool local_;
   std::vector<Vec3> listPoint_;
   std::vector<float> listDistance_;

@@ -1,11 +1,25 @@
 #pragma once
-// The value drivers behind the TweenManager factories.
+// The value drivers behind the TweenManager factories (internal to engine/time).
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/time/tween.h"
+#include "engine/time/alpha_target.h"
+
+namespace engine {
+
+class Node;
+
+// What a tween drives: Begin() reads the start value on the first live frame, Apply() sets
+// the value for an eased progress (exactly the end value at 1).
+struct TweenDriver {
+  virtual ~TweenDriver() = default;
+  virtual void Begin() = 0;
+  virtual void Apply(float eased) = 0;
+};
+
+}  // namespace engine
 
 namespace engine::tween_drivers {
 

@@ -4,6 +4,7 @@
 #include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -38,7 +39,14 @@ void Button::Created() {
   ApplyTint();
 }
 
-void Button::Update() { ApplyTint(); }
+void Button::Update() {
+  // A press that ended without reaching us (we were switched off meanwhile) is over.
+  if (isPressed_) {
+    const EventSystem* events = EventSystem::For(GetScene());
+    if (!events || events->PressTarget() != this) isPressed_ = false;
+  }
+  ApplyTint();
+}
 
 void Button::OnDestroyed() {
   if (targetGraphic && !targetGraphic->IsDestroyed()) targetGraphic->SetTint({1, 1, 1, 1});

@@ -9,6 +9,7 @@
 namespace engine {
 
 float CanvasScaler::ScaleFor(Vec2 screen) const {
+  if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
     return 1;
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -17,9 +18,14 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
   return std::exp(Lerp(logWidth, logHeight, match));
 }
 
+SPINSIGHT_REGISTER_ENUM_AS(CanvasScalerMode, CanvasScaler::ScaleMode, {"ConstantPixelSize", 0},
+                           {"ScaleWithScreenSize", 1});
+
 SPINSIGHT_REGISTER_KIND(CanvasScaler) {
-  kind.Field("referenceResolution", &CanvasScaler::referenceResolution)
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  kind.Field("scaleMode", &CanvasScaler::scaleMode)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
 }  // namespace engine

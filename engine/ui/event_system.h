@@ -53,6 +53,8 @@ class EventSystem : public Component {
   // One frame of the pointer; Update feeds the engine input through here.
   void ProcessPointer(const PointerSample& sample);
   [[nodiscard]] bool IsDragging() const noexcept { return isDragging_; }
+  // The press handler holding the current press, or null.
+  [[nodiscard]] const Component* PressTarget() const noexcept { return pressTarget_; }
 
  protected:
   void Created() override;

@@ -132,6 +132,11 @@ std::array<Vec2, 4> RectTransform::ScreenCorners() const {
   return out;
 }
 
+Vec2 RectTransform::ScreenCenter() const {
+  const auto c = ScreenCorners();
+  return (c[0] + c[2]) * 0.5f;
+}
+
 bool RectTransform::Contains(Vec2 screenPoint) const {
   const Node* node = GetNode();
   if (!node) return false;

@@ -56,6 +56,8 @@ class RectTransform : public Component {
   [[nodiscard]] UiRect CanvasRect() const;
   // Bottom-left, top-left, top-right, bottom-right, in screen pixels.
   [[nodiscard]] std::array<Vec2, 4> ScreenCorners() const;
+  // The rectangle's centre in screen pixels (where a tap on it lands).
+  [[nodiscard]] Vec2 ScreenCenter() const;
   [[nodiscard]] bool Contains(Vec2 screenPoint) const;
   [[nodiscard]] Canvas* GetCanvas() const;
 };

@@ -5,6 +5,8 @@
 
 #include "engine/assets/field_codec.h"
 #include "engine/assets/registry.h"
+#include "engine/assets/resource_loader.h"
+#include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -32,6 +34,11 @@ TextAlign HorizontalOf(TextAlignment a) {
 int VerticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
 
 }  // namespace
+
+void Text::Created() {
+  if (!font)
+    if (ResourceLoader* resources = Context().resources) font = resources->Load<Font>(kDefaultFont);
+}
 
 Vec2 Text::PreferredSize() const {
   if (!font || text.empty()) return {};

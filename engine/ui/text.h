@@ -25,7 +25,7 @@ enum class TextAlignment {
 // Text in the node's rectangle: UTF-8, '\n' breaks lines, and with wrapping on, lines also
 // break to fit the rectangle's width. fontSize is in canvas units; the text is rasterised at
 // the screen's pixel size and kept until what it shows changes. Text taller or wider than the
-// rectangle overflows it.
+// rectangle overflows it. Without a font it uses the bundled regular face.
 class Text : public Graphic {
   SPINSIGHT_KIND(Text)
  public:
@@ -43,10 +43,16 @@ class Text : public Graphic {
   [[nodiscard]] UiRect TextRect(const UiRect& rect, float scale);
 
   void DrawInCanvas(const UiDrawContext& context) override;
+
+  static constexpr const char* kDefaultFont = "fonts/Quicksand-Regular.ttf";
+
   // The rasterised text of the last draw (or TextRect call); null before.
   [[nodiscard]] const std::shared_ptr<Texture>& CachedTexture() const noexcept {
     return cache_.texture;
   }
+
+ protected:
+  void Created() override;
 
  private:
   struct Cache {

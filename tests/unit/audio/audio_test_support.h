@@ -83,11 +83,11 @@ class AudioWorld {
     output = OpenForTest(audio, mode);
   }
 
-  // One frame: the clock ticks, the audio system and then the scene update.
+  // One frame, in the game's order: the clock ticks, the scene and then the audio update.
   void Frame() {
     clock.Tick();
-    audio.Update(clock.TimeExact());
     scene.Update();
+    audio.Update(clock.TimeExact());
     scene.EndFrame();
   }
   void Advance(double seconds) {

@@ -19,10 +19,9 @@ Task Tick(int* ticks) {
   }
 }
 
-class Destruction : public test::SceneFixture {
+class Destruction : public test::JournalHolder, public test::SceneFixture {
  protected:
   Recorder* Add(Node* n, const char* label) { return n->AddComponent<Recorder>(label, &journal); }
-  Journal journal;
 };
 
 TEST_F(Destruction, HappensAtTheEndOfTheFrameAndTakesTheSubtree) {

@@ -10,6 +10,12 @@ namespace engine::test {
 
 using Journal = std::vector<std::string>;
 
+// Listed first among a fixture's bases so that the journal outlives the scene, whose
+// destruction still writes to it.
+struct JournalHolder {
+  Journal journal;
+};
+
 class Recorder : public Component {
  public:
   Recorder(std::string label, Journal* journal) : label_(std::move(label)), journal_(journal) {}

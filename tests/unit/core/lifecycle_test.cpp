@@ -12,11 +12,10 @@ namespace {
 using test::Journal;
 using test::Recorder;
 
-class Lifecycle : public test::SceneFixture {
+class Lifecycle : public test::JournalHolder, public test::SceneFixture {
  protected:
   Recorder* Add(Node* n, const char* label) { return n->AddComponent<Recorder>(label, &journal); }
   Journal Take() { return std::exchange(journal, {}); }
-  Journal journal;
 };
 
 TEST_F(Lifecycle, HooksRunInOrderOverAComponentsLife) {

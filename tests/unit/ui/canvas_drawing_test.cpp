@@ -70,8 +70,8 @@ struct DrawFixture {
 };
 
 engine::Image* AddColourRect(engine::Node* parent, const char* name, engine::Color color,
-                             ui_test::RectSpec spec) {
-  auto* image = ui_test::AddRect(parent, name, spec)->AddComponent<engine::Image>();
+                             ui_test::RectPlacement placement) {
+  auto* image = ui_test::AddRect(parent, name, placement)->AddComponent<engine::Image>();
   image->color = color;
   return image;
 }

@@ -8,7 +8,7 @@ namespace {
 
 using engine::UiRect;
 using engine::Vec2;
-using ui_test::RectSpec;
+using ui_test::RectPlacement;
 
 ::testing::AssertionResult RectNear(const UiRect& got, const UiRect& want, float tol = 1e-3f) {
   auto off = [&](float a, float b) { return a - b > tol || b - a > tol; };
@@ -22,7 +22,7 @@ using ui_test::RectSpec;
 
 struct LayoutCase {
   const char* name;
-  RectSpec spec;
+  RectPlacement placement;
   UiRect canvasRect;  // on the 720 × 1280 canvas
 };
 
@@ -49,7 +49,7 @@ TEST(RectLayout, AnchorsPivotAndOffsetsPlaceTheRect) {
   for (const LayoutCase& c : kLayoutCases) {
     ui_test::UiWorld world;
     engine::Canvas* canvas = world.AddCanvas();
-    engine::Node* node = ui_test::AddRect(canvas->GetNode(), "N", c.spec);
+    engine::Node* node = ui_test::AddRect(canvas->GetNode(), "N", c.placement);
     EXPECT_TRUE(RectNear(node->GetComponent<engine::RectTransform>()->CanvasRect(), c.canvasRect))
         << c.name;
   }

@@ -113,3 +113,15 @@ TEST(TextLayout, AlignmentPlacesTheTextInItsRect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextLayout, ATextWithoutAFontUsesTheBundledFace) {
+  ui_test::UiWorld world;
+  engine::Canvas* canvas = world.AddCanvas();
+  auto* text = ui_test::AddRect(canvas->GetNode(), "T", {})->AddComponent<engine::Text>();
+  EXPECT_EQ(text->font, world.loader.Load<engine::Font>(engine::Text::kDefaultFont));
+  EXPECT_TRUE(text->font);
+}
+
+}  // namespace

@@ -18,7 +18,7 @@
 
 namespace ui_test {
 
-struct RectSpec {
+struct RectPlacement {
   engine::Vec2 anchorMin{0.5f, 0.5f};
   engine::Vec2 anchorMax{0.5f, 0.5f};
   engine::Vec2 pivot{0.5f, 0.5f};
@@ -26,14 +26,14 @@ struct RectSpec {
   engine::Vec2 position{0, 0};
 };
 
-inline engine::Node* AddRect(engine::Node* parent, std::string name, const RectSpec& spec) {
+inline engine::Node* AddRect(engine::Node* parent, std::string name, const RectPlacement& placement) {
   engine::Node* node = parent->CreateChild(std::move(name));
   auto* rt = node->AddComponent<engine::RectTransform>();
-  rt->anchorMin = spec.anchorMin;
-  rt->anchorMax = spec.anchorMax;
-  rt->pivot = spec.pivot;
-  rt->sizeDelta = spec.sizeDelta;
-  node->SetLocalPosition({spec.position.x, spec.position.y, 0});
+  rt->anchorMin = placement.anchorMin;
+  rt->anchorMax = placement.anchorMax;
+  rt->pivot = placement.pivot;
+  rt->sizeDelta = placement.sizeDelta;
+  node->SetLocalPosition({placement.position.x, placement.position.y, 0});
   return node;
 }
 
