@@ -22,20 +22,20 @@ bool StartsWith(const std::vector<std::byte>& bytes, const char* magic) {
 // SDL reads every WAV encoding it knows without an audio device.
 std::optional<ClipFormat> ReadWavFormat(const std::vector<std::byte>& bytes, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* samples = nullptr;
   Uint32 size = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &size)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &samples, &size)) {
     error = SDL_GetError();
     return std::nullopt;
   }
   SDL_FreeWAV(samples);
-  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) {
+  const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+  if (frameBytes <= 0 || wav.freq <= 0) {
     error = "WAV file has no sample format";
     return std::nullopt;
   }
-  return ClipFormat{spec.freq, spec.channels, static_cast<std::int64_t>(size / frameBytes)};
+  return ClipFormat{wav.freq, wav.channels, static_cast<std::int64_t>(size / frameBytes)};
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const AssetRequest& request) {

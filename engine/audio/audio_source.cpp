@@ -48,7 +48,7 @@ bool AudioSource::IsPlaying() const {
 }
 
 void AudioSource::SetVolume(float value) {
-  volume = value;
+  volume = std::clamp(value, 0.0f, 1.0f);
   if (AudioSystem* audio = Audio()) ApplyVolume(*audio);
 }
 

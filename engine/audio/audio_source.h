@@ -13,7 +13,8 @@ class AudioClip;
 // Plays clips on the node's behalf: one main play (Play, Stop, IsPlaying, Pause) and any
 // number of overlapping one-shots. Time is the game's: IsPlaying is true for the clip's
 // length of game time after Play, whether or not a device is heard. Without an audio system
-// in the context nothing plays and IsPlaying is false.
+// in the context nothing plays and IsPlaying is false; the audio system must outlive the
+// scene.
 class AudioSource : public Component {
   SPINSIGHT_KIND(AudioSource)
 
@@ -32,6 +33,7 @@ class AudioSource : public Component {
   void Stop();
   // The main play only; one-shots are not counted.
   [[nodiscard]] bool IsPlaying() const;
+  // Clamped to 0 to 1.
   void SetVolume(float value);
   // Plays `oneShot` once over whatever the source plays, at volume * volumeScale (following
   // later volume changes of the source).

@@ -57,6 +57,7 @@ class AudioSystem {
   // Opens the output for `mode`. Without a usable device the game runs silently: on
   // `fallbackDriver` (SDL's driver that mixes into nothing) if it opens, else on no mixer at
   // all; either way with one ordinary log line. Stops the voices of an earlier Open().
+  // Before Open and after Close, voices keep their time without being heard.
   AudioOutput Open(AudioMode mode, std::string_view fallbackDriver = "dummy");
   void Close();
   [[nodiscard]] AudioOutput Output() const noexcept { return output_; }

@@ -1,13 +1,9 @@
 #include "engine/render/software_renderer.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <limits>
 
 #include "engine/platform/log.h"

@@ -11,7 +11,8 @@ class Log;
 // Draws on the CPU into an RGBA buffer: exact, the same on every machine, needs no display.
 // Used headless and for the window when there is no hardware renderer. A pixel is covered
 // when its centre falls inside the quad; smooth textures sample bilinearly within the source
-// rectangle, others take the nearest texel.
+// rectangle, others take the nearest texel. Blending takes the screen's pixels as opaque
+// colours, which they are once a frame starts with an opaque Clear.
 class SoftwareRenderer final : public Renderer {
  public:
   SoftwareRenderer(int width, int height, Log* log = nullptr);

@@ -34,7 +34,7 @@ class Canvas : public Drawable {
   [[nodiscard]] int SortingOrder() const noexcept override { return sortingOrder; }
   void Draw(RenderContext& context) override;
 
-  // The screen in pixels: the renderer's, the override, or 720 × 1280 without either.
+  // The screen in pixels: the override when set, else the renderer's, else 720 × 1280.
   [[nodiscard]] Vec2 ScreenSize() const;
   // Headless layout without a renderer (tests, tools).
   void SetScreenSizeOverride(std::optional<Vec2> size) { screenSizeOverride_ = size; }

@@ -41,7 +41,7 @@ void Text::Created() {
 }
 
 Vec2 Text::PreferredSize() const {
-  if (!font || text.empty()) return {};
+  if (!font || text.empty() || !GetNode()) return {};
   const float scale = UiLayout::ScaleOf(*GetNode());
   const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
   return font->Measure(text, pixelSize, 0, lineSpacing) * (1.0f / scale);

@@ -42,7 +42,9 @@ TEST_P(BoneFollowing, NodeSitsOnTheBoneEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CreationOrder, BoneFollowing, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FollowerFirst" : "SkeletonFirst"; });
+                         [](const auto& info) {
+                           return info.param ? "FollowerFirst" : "SkeletonFirst";
+                         });
 
 class BoneFollowerSwitch : public AnimScene {};
 
@@ -107,7 +109,8 @@ TEST_F(CanvasBoneFollowing, UiElementSitsOnTheBoneInCanvasSpace) {
     EXPECT_NEAR(placed.ty, onBone.ty, 1e-3);
     EXPECT_NEAR(engine::NormalizeAngle(placed.RotationDeg() - onBone.RotationDeg()), 0, 1e-3);
   }
-  // At t = 1.5 the body is at [1, 1] turned 90°, the hand [1, 0] further: badge centre + 20 × (1, 2).
+  // At t = 1.5 the body is at [1, 1] turned 90°, the hand [1, 0] further:
+  // badge centre + 20 × (1, 2).
   const engine::Affine placed = engine::UiLayout::InCanvas(*number).matrix;
   EXPECT_NEAR(placed.tx, 360 + 100 + 20, 1e-3);
   EXPECT_NEAR(placed.ty, 640 + 50 + 40, 1e-3);

@@ -44,7 +44,8 @@ TEST(TimelineSampling, EmptyTimelineGivesTheFallbackAndOneKeyIsConstant) {
 }
 
 TEST(TimelineSampling, VectorsAndColoursMixPerComponent) {
-  const Timeline<engine::Vec2> move = {{0, {0, 10}, KeyCurve::Linear}, {2, {4, 0}, KeyCurve::Linear}};
+  const Timeline<engine::Vec2> move = {{0, {0, 10}, KeyCurve::Linear},
+                                       {2, {4, 0}, KeyCurve::Linear}};
   EXPECT_EQ(engine::Sample(move, 0.5f, {}), (engine::Vec2{1, 7.5f}));
   const Timeline<engine::Color> fade = {{0, {1, 0, 0, 1}, KeyCurve::OutQuad},
                                         {1, {0, 1, 0, 0}, KeyCurve::Linear}};

@@ -78,7 +78,7 @@ struct LogLines {
 class AudioWorld {
  public:
   explicit AudioWorld(engine::AudioMode mode)
-      : audio(&log), context{.clock = &clock, .log = &log, .audio = &audio}, scene(context) {
+      : audio(&log, &clock), context{.clock = &clock, .log = &log, .audio = &audio}, scene(context) {
     log.SetStderr(false);
     output = OpenForTest(audio, mode);
   }

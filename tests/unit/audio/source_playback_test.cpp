@@ -54,6 +54,30 @@ TEST_P(SourcePlayback, IsPlayingForExactlyTheClipsLength) {
   }
 }
 
+// Plays its source on one frame and records what IsPlaying says on every frame, from inside
+// the scene's update as game code sees it.
+class PlayOnFrame : public engine::Component {
+ public:
+  AudioSource* source = nullptr;
+  int playFrame = 3;
+  int frame = 0;
+  int framesPlaying = 0;
+
+ protected:
+  void Update() override {
+    if (++frame == playFrame) source->Play();
+    if (source->IsPlaying()) ++framesPlaying;
+  }
+};
+
+TEST_P(SourcePlayback, APlayFromInsideTheFrameLastsTheClipsLengthToo) {
+  source->clip = LoadClip("tone_0_5s.wav");
+  auto* driver = source->GetNode()->AddComponent<PlayOnFrame>();
+  driver->source = source;
+  world.Advance(2.0);
+  EXPECT_EQ(driver->framesPlaying, 30);
+}
+
 TEST_P(SourcePlayback, LoopingPlaysOnUntilStopped) {
   source->clip = LoadClip("tone_0_5s.wav");
   source->loop = true;

@@ -1,7 +1,7 @@
 // Volume changes reach what is already playing, on the frame they are made.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
@@ -37,7 +37,7 @@ class SourceVolume : public ::testing::TestWithParam<AudioMode> {
 TEST_P(SourceVolume, SetVolumeAppliesAtOnceToTheMainPlayAndItsOneShots) {
   struct Case {
     float volume;
-    float heard;
+    float heard;  // the source's volume is kept within 0 to 1
   };
   source->Play();
   source->PlayOneShot(LoadClip("tone_1s.ogg"), 0.5f);
@@ -49,7 +49,8 @@ TEST_P(SourceVolume, SetVolumeAppliesAtOnceToTheMainPlayAndItsOneShots) {
     SCOPED_TRACE(c.volume);
     source->SetVolume(c.volume);
     ExpectHeard(source->MainVoice(), c.heard);
-    ExpectHeard(oneShot, std::clamp(c.volume * 0.5f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(source->volume, c.heard);
+    ExpectHeard(oneShot, c.heard * 0.5f);
   }
 }
 

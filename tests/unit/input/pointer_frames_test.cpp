@@ -30,6 +30,8 @@ struct Scenario {
   std::vector<Seen> expected;
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 void Press(Input& in, float x, float y) { in.InjectPress(x, y); }
 
 class PointerFrames : public ::testing::TestWithParam<Scenario> {};

@@ -18,6 +18,8 @@ struct CameraCase {
   float size;
 };
 
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraMapping : public ::testing::TestWithParam<CameraCase> {
  protected:
   engine::SimulatedClock clock;

@@ -86,6 +86,31 @@ TEST_F(RendererTest, ShearedQuadAndTintAlpha) {
   EXPECT_TRUE(Near(img.At(290, 120), {128, 0, 0, 255}));
 }
 
+TEST_F(RendererTest, QuadEdgesFallOnWholePixels) {
+  r.Clear({0, 0, 0, 1});
+  r.FillQuad(engine::QuadFromRect({10, 20, 30, 40}), {1, 0, 0, 1});
+  const render_test::Image img = screen.Read();
+  EXPECT_TRUE(Near(img.At(10.5f, 20.5f), kRed));
+  EXPECT_TRUE(Near(img.At(39.5f, 59.5f), kRed));
+  EXPECT_TRUE(Near(img.At(9.5f, 30), kBlack));
+  EXPECT_TRUE(Near(img.At(40.5f, 30), kBlack));
+  EXPECT_TRUE(Near(img.At(20, 19.5f), kBlack));
+  EXPECT_TRUE(Near(img.At(20, 60.5f), kBlack));
+}
+
+TEST_F(RendererTest, SmoothScalingBlendsNeighboursWithinTheSourceOnly) {
+  // One row: black, white | red, red (an atlas of two pictures).
+  const std::uint8_t px[] = {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  auto atlas = engine::Texture::FromPixels(4, 1, px);
+  ASSERT_TRUE(atlas && atlas->IsSmooth());
+  r.Clear({0, 0, 1, 1});
+  r.DrawTexture(*atlas, {0, 0, 2, 1}, engine::QuadFromRect({0, 0, 200, 10}), {1, 1, 1, 1});
+  const render_test::Image img = screen.Read();
+  EXPECT_TRUE(Near(img.At(20, 5), kBlack));                    // before the first texel centre
+  EXPECT_TRUE(Near(img.At(100, 5), {128, 128, 128, 255}, 3));  // half way between the centres
+  EXPECT_TRUE(Near(img.At(199, 5), {255, 255, 255, 255}));     // no red from the neighbour
+}
+
 TEST_F(RendererTest, UpdatedPixelsAreDrawnNextTime) {
   auto texture = engine::Texture::Solid(2, 2, 255, 0, 0);
   const Affine quad = engine::QuadFromRect({0, 0, 50, 50});

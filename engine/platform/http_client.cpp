@@ -1,0 +1,302 @@
+#include "engine/platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include "engine/platform/log.h"
+
+#ifndef SPINSIGHT_VERSION
+#define SPINSIGHT_VERSION "0"
+#endif
+
+namespace engine {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+// The scheme of an address, lower case; empty when there is none.
+std::string SchemeOf(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  for (char c : url.substr(0, colon))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  return Lower(url.substr(0, colon));
+}
+
+long Milliseconds(double seconds) {
+  return seconds <= 0 ? 0L : static_cast<long>(seconds * 1000.0 + 0.5);
+}
+
+}  // namespace
+
+std::string_view HttpErrorName(HttpError error) noexcept {
+  switch (error) {
+    case HttpError::None: return "none";
+    case HttpError::BadUrl: return "bad address";
+    case HttpError::Refused: return "refused";
+    case HttpError::Timeout: return "timeout";
+    case HttpError::TooLarge: return "too large";
+    case HttpError::CutOff: return "cut off";
+    case HttpError::TooManyRedirects: return "too many redirects";
+    case HttpError::HttpStatus: return "http status";
+    case HttpError::Network: return "network";
+  }
+  return "network";
+}
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+  const std::string wanted = Lower(name);
+  for (const auto& [key, value] : listHeader)
+    if (key == wanted) return value;
+  return std::nullopt;
+}
+
+std::optional<double> HttpResponse::RetryAfterSeconds(std::int64_t nowUnix) const {
+  const auto header = Header("retry-after");
+  if (!header) return std::nullopt;
+  const std::string_view text = Trim(*header);
+  if (text.empty()) return std::nullopt;
+  std::int64_t seconds = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec == std::errc() && end == text.data() + text.size())
+    return static_cast<double>(std::max<std::int64_t>(0, seconds));
+  std::tm tm{};
+  const std::string copy(text);
+  const char* parsed = strptime(copy.c_str(), "%a, %d %b %Y %H:%M:%S", &tm);
+  if (!parsed) return std::nullopt;
+  const std::int64_t when = static_cast<std::int64_t>(timegm(&tm));
+  return static_cast<double>(std::max<std::int64_t>(0, when - nowUnix));
+}
+
+struct HttpClient::Request::State {
+  HttpResponse response;
+  Handler handler;
+  std::size_t maxBytes = 0;
+  bool isDone = false;
+  bool isTooLarge = false;
+  bool isCancelled = false;
+  CURL* easy = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+bool HttpClient::Request::IsDone() const noexcept { return state_ && state_->isDone; }
+
+const HttpResponse& HttpClient::Request::Response() const noexcept {
+  static const HttpResponse empty;
+  return state_ && state_->isDone ? state_->response : empty;
+}
+
+struct HttpClient::Impl {
+  using State = Request::State;
+  Log* log = nullptr;
+  CURLM* multi = nullptr;
+  std::map<CURL*, std::shared_ptr<State>> active;
+  std::vector<std::shared_ptr<State>> finished;  // ended outside curl, handlers still to run
+
+  static size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<State*>(user);
+    const size_t bytes = size * count;
+    // The declared-size cap does not see chunked bodies, so count here too.
+    if (state->response.body.size() + bytes > state->maxBytes) {
+      state->isTooLarge = true;
+      return 0;
+    }
+    state->response.body.append(data, bytes);
+    return bytes;
+  }
+
+  static size_t Header(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<State*>(user);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.rfind("HTTP/", 0) == 0) {
+      state->response.listHeader.clear();  // a new answer (after a redirect)
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+      state->response.listHeader.emplace_back(Lower(Trim(line.substr(0, colon))),
+                                              std::string(Trim(line.substr(colon + 1))));
+    }
+    return bytes;
+  }
+};
+
+HttpClient::HttpClient(Log* log) : impl_(std::make_unique<Impl>()) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  impl_->log = log;
+  impl_->multi = curl_multi_init();
+  if (!impl_->multi && log) log->Error("http: cannot start the transfer engine");
+}
+
+HttpClient::~HttpClient() {
+  for (auto& [easy, state] : impl_->active) {
+    curl_multi_remove_handle(impl_->multi, easy);
+    curl_easy_cleanup(easy);
+    state->easy = nullptr;
+  }
+  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+}
+
+bool HttpClient::IsAllowedUrl(std::string_view url) {
+  const std::string scheme = SchemeOf(url);
+  if (scheme != "http" && scheme != "https") return false;
+  const std::string_view rest = url.substr(scheme.size() + 1);
+  if (rest.size() < 3 || rest.substr(0, 2) != "//") return false;
+  const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+  if (authority.empty() || authority.front() == ':' || authority.front() == '@') return false;
+  return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
+HttpClient::Request HttpClient::Get(std::string url, Handler onDone, HttpOptions options) {
+  auto state = std::make_shared<Request::State>();
+  state->handler = std::move(onDone);
+  state->maxBytes = options.maxBytes;
+  state->response.url = url;
+
+  const auto failNow = [&](HttpError error, std::string text) {
+    state->response.error = error;
+    state->response.errorText = std::move(text);
+    state->isDone = true;
+    if (impl_->log) impl_->log->Error("http: " + state->response.errorText);
+    impl_->finished.push_back(state);
+    return Request(state);
+  };
+  if (!IsAllowedUrl(url)) {
+    const std::string scheme = SchemeOf(url);
+    return failNow(HttpError::BadUrl, scheme.empty() || scheme == "http" || scheme == "https"
+                                          ? "refused a malformed address"
+                                          : "refused an address with scheme '" + scheme + "'");
+  }
+  CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+  if (!easy) return failNow(HttpError::Network, "cannot start a transfer");
+
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
+                   static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.connectTimeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(options.totalTimeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(std::max(1.0, options.lowSpeedSeconds)));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Spinsight/" SPINSIGHT_VERSION);
+
+  if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    return failNow(HttpError::Network, "cannot start a transfer");
+  }
+  state->easy = easy;
+  impl_->active.emplace(easy, state);
+  return Request(state);
+}
+
+void HttpClient::Cancel(const Request& request) {
+  auto& state = request.state_;
+  if (!state || state->isDone) return;
+  state->isCancelled = true;
+  state->isDone = true;
+  state->handler = nullptr;
+  state->response.error = HttpError::Network;
+  state->response.errorText = "cancelled";
+  if (CURL* easy = state->easy) {
+    curl_multi_remove_handle(impl_->multi, easy);
+    curl_easy_cleanup(easy);
+    state->easy = nullptr;
+    impl_->active.erase(easy);
+  }
+}
+
+void HttpClient::Poll() {
+  std::vector<std::shared_ptr<Request::State>> ended = std::move(impl_->finished);
+  impl_->finished.clear();
+  if (impl_->multi && !impl_->active.empty()) {
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      const CURLcode code = msg->data.result;
+      auto it = impl_->active.find(easy);
+      if (it == impl_->active.end()) continue;
+      auto state = it->second;
+      impl_->active.erase(it);
+      HttpResponse& r = state->response;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+      if (char* finalUrl = nullptr;
+          curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
+        r.url = finalUrl;
+      switch (code) {
+        case CURLE_OK:
+          r.error = r.status >= 200 && r.status < 300 ? HttpError::None : HttpError::HttpStatus;
+          break;
+        case CURLE_COULDNT_CONNECT: r.error = HttpError::Refused; break;
+        case CURLE_OPERATION_TIMEDOUT: r.error = HttpError::Timeout; break;
+        case CURLE_FILESIZE_EXCEEDED: r.error = HttpError::TooLarge; break;
+        case CURLE_WRITE_ERROR:
+          r.error = state->isTooLarge ? HttpError::TooLarge : HttpError::Network;
+          break;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING: r.error = HttpError::CutOff; break;
+        case CURLE_TOO_MANY_REDIRECTS: r.error = HttpError::TooManyRedirects; break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: r.error = HttpError::BadUrl; break;
+        default: r.error = HttpError::Network; break;
+      }
+      if (r.error == HttpError::TooLarge) r.body.clear();
+      if (r.error == HttpError::HttpStatus)
+        r.errorText = "HTTP " + std::to_string(r.status);
+      else if (r.error != HttpError::None)
+        r.errorText = state->errorBuffer[0] ? state->errorBuffer : curl_easy_strerror(code);
+      curl_multi_remove_handle(impl_->multi, easy);
+      curl_easy_cleanup(easy);
+      state->easy = nullptr;
+      state->isDone = true;
+      ended.push_back(std::move(state));
+    }
+  }
+  // Outside the transfer loop, so a handler may start or cancel requests.
+  for (auto& state : ended) {
+    if (state->isCancelled) continue;
+    if (auto handler = std::move(state->handler)) handler(state->response);
+  }
+}
+
+std::size_t HttpClient::ActiveCount() const noexcept { return impl_->active.size(); }
+
+}  // namespace engine

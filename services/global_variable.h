@@ -1,0 +1,15 @@
+#pragma once
+
+namespace spinsight {
+
+class GlobalVariable {
+ public:
+  GlobalVariable() = delete;
+
+  static constexpr float kDefaultTimerad = 30;
+  // The least number of seconds between two interstitials; the remote key "adduration"
+  // replaces it.
+  static inline float timerad = kDefaultTimerad;
+};
+
+}  // namespace spinsight
