@@ -72,7 +72,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   rt->screenWidth_ = rt->display_->GetRenderer().ScreenWidth();
   rt->screenHeight_ = rt->display_->GetRenderer().ScreenHeight();
 
-  rt->audio_ = std::make_unique<engine::AudioSystem>(rt->log_.get());
+  rt->audio_ = std::make_unique<engine::AudioSystem>(rt->log_.get(), rt->clock_.get());
   rt->audio_->Open(rt->isHeadless_ ? engine::AudioMode::Headless : engine::AudioMode::Device);
 
   rt->prefs_ = std::make_unique<engine::PrefsStore>(rt->dataFolder_->Path("prefs.db"), rt->log_.get());

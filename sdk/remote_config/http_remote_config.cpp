@@ -107,7 +107,8 @@ ServiceTask<> HttpRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiry) {
       if (!ownHttp_) ownHttp_ = std::make_unique<engine::HttpClient>(context_.log);
       http = ownHttp_.get();
     }
-    http->Get(source, [this](const engine::HttpResponse& r) {
+    http->Get(source, [this, alive = std::weak_ptr<int>(lifetime_)](const engine::HttpResponse& r) {
+      if (alive.expired()) return;
       if (r.status == 429) {
         const auto unixNow = std::chrono::system_clock::to_time_t(WallNow());
         FinishFetch(std::nullopt, "throttled",

@@ -53,6 +53,8 @@ class HttpRemoteConfig final : public RemoteConfig, public Pollable {
   ConfigInfo info_;
   ServiceTask<> fetchTask_;
   bool isFetching_ = false;
+  // Answers that arrive after this object is gone see it expired.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace sdk

@@ -32,8 +32,6 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
-void Press(Input& in, float x, float y) { in.InjectPress(x, y); }
-
 class PointerFrames : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(PointerFrames, FrameByFrame) {
@@ -62,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario{"pressHoldDragRelease",
                  true,
-                 {[](Input& in) { Press(in, 100, 200); },
+                 {[](Input& in) { in.InjectPress(100, 200); },
                   [](Input& in) { in.InjectMove(110, 195); in.InjectMove(130, 190); },
                   kNothing,
                   [](Input& in) { in.InjectRelease(131, 190); },

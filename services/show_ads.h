@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/handler_list.h"
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+#include "services/action_queue.h"
+
+namespace sdk {
+class AdNetwork;
+struct AdInfo;
+struct AdError;
+struct AdReward;
+}  // namespace sdk
+
+namespace spinsight {
+
+// Drives the ad network: keeps an interstitial, a rewarded video and an app-open ad loaded
+// (failed loads retried after 2, 4, 8 … 64 s), shows the bottom banner, spaces interstitials
+// by GlobalVariable::timerad seconds, pays rewarded videos out through a success event and
+// reports every impression's revenue as the analytics event "ad_impression".
+class ShowAds : public engine::Component {
+  SPINSIGHT_KIND(ShowAds)
+ public:
+  std::string sdkKey;
+  std::string appOpenAdUnitId;  // empty: no app-open ads
+  std::string bannerAdUnitId;
+  std::string interstitialAdUnitId;
+  std::string rewardedAdUnitId;
+  int retryInterAttempt = 0;
+  int retryRVAttempt = 0;
+  static inline ShowAds* mInstance = nullptr;
+  // Game-clock time from which the interstitial spacing counts; negative: no spacing.
+  float timeCallShowInter = 0;
+  bool isShowMediationDebugger = false;
+  ActionQueue ExecuteOnMainThread;
+  // The latest rewarded request's success event; it stays after it has fired.
+  engine::HandlerList onSuccessEvent;
+
+  [[nodiscard]] static ShowAds* Instance() noexcept { return mInstance; }
+
+  void ShowAd(engine::HandlerList successEvent);
+  void ShowInterstitial();
+  void ShowBanner();
+  void HideBanner();
+  void ShowAppOpenAdIfReady();
+  void SetTimeShowAd(float time) noexcept { timeCallShowInter = time; }
+  void InitializeInterstitialAds() { LoadInterstitial(); }
+  void InitializeRewardedAds() { LoadRewardedAd(); }
+  void CreateBannerAd();
+  void OnAppOpenDismissedEvent(const std::string& adUnitId, const sdk::AdInfo& adInfo);
+
+  // The back-off before retry number `attempt` (1 for the first failure): 2^min(6, attempt).
+  [[nodiscard]] static float RetryDelay(int attempt) noexcept;
+
+ protected:
+  void Created() override;
+  void Start() override;
+  void Update() override;
+  void OnPause(bool paused) override;
+  void OnDestroyed() override;
+
+ private:
+  void SetupAdIDs();
+  void InitAdCallbacks();
+  void LoadInterstitial();
+  void LoadRewardedAd();
+  void OnSdkInitialized();
+  void OnInterstitialLoadFailedEvent();
+  void OnRewardedAdLoadFailedEvent();
+  void OnRewardedAdReceivedRewardEvent();
+  void OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::AdInfo& adInfo);
+  [[nodiscard]] sdk::AdNetwork* Network() const;
+  [[nodiscard]] float Now() const;
+  void Info(std::string_view line) const;
+
+  std::string adPlatform_ = "HouseMediation";
+  bool isDuplicate_ = false;
+};
+
+}  // namespace spinsight
