@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/link_opener.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
@@ -81,6 +83,9 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
 
   rt->resources_ = std::make_unique<engine::ResourceLoader>(gameData, rt->log_.get());
   rt->physics_ = std::make_unique<engine::PhysicsWorld>(rt->log_.get());
+  rt->http_ = std::make_unique<engine::HttpClient>(rt->log_.get());
+  // Only the player's window hands links to the system; headless runs log them.
+  engine::LinkOpener::SetLaunching(!rt->isHeadless_);
 
   auto& c = rt->context_;
   c.clock = rt->clock_.get();
@@ -94,6 +99,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   c.random = rt->random_.get();
   c.settings = rt->settings_.get();
   c.dataFolder = rt->dataFolder_.get();
+  c.http = rt->http_.get();
   rt->scene_ = std::make_unique<engine::Scene>(rt->context_);
   return rt;
 }
@@ -125,6 +131,7 @@ void Runtime::Frame() {
   clock_->Tick();
   if (!display_->PumpEvents(input_.get())) isQuitRequested_ = true;
   input_->BeginFrame();
+  http_->Poll();
   physics_->SyncAndStep();
   scene_->Update();
   audio_->Update(clock_->TimeExact());

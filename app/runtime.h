@@ -10,6 +10,7 @@ namespace engine {
 class AudioSystem;
 class DataFolder;
 class Display;
+class HttpClient;
 class Input;
 class Log;
 class PhysicsWorld;
@@ -74,6 +75,7 @@ class Runtime {
   std::unique_ptr<engine::Display> display_;
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
+  std::unique_ptr<engine::HttpClient> http_;
   engine::EngineContext context_;
   std::unique_ptr<engine::Scene> scene_;
 };

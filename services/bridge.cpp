@@ -18,7 +18,6 @@ namespace spinsight {
 
 void Bridge::Created() {
   if (instance && instance != this) {
-    isDuplicate_ = true;
     GetNode()->Destroy();
     return;
   }
@@ -103,7 +102,8 @@ void Bridge::ShowCrossAds(engine::Node* container, float delayShow) {
   if (!container) return;
   float scale = 1;
   if (const engine::Canvas* canvas = engine::Canvas::Of(container))
-    if (const auto* scaler = canvas->GetNode()->GetComponent<engine::CanvasScaler>())
+    if (const auto* scaler = canvas->GetNode()->GetComponent<engine::CanvasScaler>();
+        scaler && scaler->scaleMode == engine::CanvasScaler::ScaleMode::ScaleWithScreenSize)
       scale = ContainerScale(scaler->referenceResolution.x, scaler->referenceResolution.y);
   container->SetLocalScale({scale, scale, scale});
   if (auto* image = container->GetComponent<engine::Image>()) {

@@ -64,7 +64,6 @@ class Bridge : public engine::Component {
  private:
   void Info(std::string_view line) const;
   void OpenLink(std::string_view settingKey, std::string_view fallback);
-  bool isDuplicate_ = false;
 };
 
 }  // namespace spinsight

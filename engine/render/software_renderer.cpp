@@ -88,6 +88,27 @@ inline void Narrow(float k, float c, float& lo, float& hi) {
 
 constexpr float kFixed = 65536.0f;  // texel coordinates in 16.16
 
+long long FloorDiv(long long a, long long b) {
+  if (b < 0) a = -a, b = -b;
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+// Narrows [k0, k1] to the steps k where lo <= g + k * step <= hi.
+void SafeRun(long long g, long long step, long long lo, long long hi, long long& k0, long long& k1) {
+  if (step == 0) {
+    if (g < lo || g > hi) k1 = k0 - 1;
+    return;
+  }
+  if (step > 0) {
+    k0 = std::max(k0, CeilDiv(lo - g, step));
+    k1 = std::min(k1, FloorDiv(hi - g, step));
+  } else {
+    k0 = std::max(k0, CeilDiv(hi - g, step));
+    k1 = std::min(k1, FloorDiv(lo - g, step));
+  }
+}
+
 }  // namespace
 
 SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
@@ -203,27 +224,34 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
       nearestSpan(d, end, gx + 0x8000, gy + 0x8000);
       return;
     }
-    // Spans well inside the source need no clamping (coordinates are linear along the span).
+    // Where both neighbours lie inside the source no clamping is needed; coordinates are
+    // linear along the span, so that part is one run in the middle.
     const int last = static_cast<int>((end - d) / 4) - 1;
-    const int gxEnd = gx + last * stepX, gyEnd = gy + last * stepY;
-    if (std::min(gx, gxEnd) >> 16 >= sx0 && (std::max(gx, gxEnd) >> 16) + 1 <= sx1 &&
-        std::min(gy, gyEnd) >> 16 >= sy0 && (std::max(gy, gyEnd) >> 16) + 1 <= sy1) {
-      for (; d < end; d += 4, gx += stepX, gy += stepY) {
+    long long k0 = 0, k1 = last;
+    SafeRun(gx, stepX, static_cast<long long>(sx0) << 16, (static_cast<long long>(sx1) << 16) - 1, k0, k1);
+    SafeRun(gy, stepY, static_cast<long long>(sy0) << 16, (static_cast<long long>(sy1) << 16) - 1, k0, k1);
+    auto clamped = [&](int count) {
+      for (int k = 0; k < count; ++k, d += 4, gx += stepX, gy += stepY) {
+        const int ix = gx >> 16, iy = gy >> 16;
         const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
-        const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
-        Over(d, tinted(Bilinear(Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy)));
+        const std::size_t x0 = static_cast<std::size_t>(std::clamp(ix, sx0, sx1)) * 4;
+        const std::size_t x1 = static_cast<std::size_t>(std::clamp(ix + 1, sx0, sx1)) * 4;
+        const std::uint8_t* r0 = texels + static_cast<std::size_t>(std::clamp(iy, sy0, sy1)) * stride;
+        const std::uint8_t* r1 = texels + static_cast<std::size_t>(std::clamp(iy + 1, sy0, sy1)) * stride;
+        Over(d, tinted(Bilinear(Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy)));
       }
+    };
+    if (k1 < k0) {
+      clamped(last + 1);
       return;
     }
-    for (; d < end; d += 4, gx += stepX, gy += stepY) {
-      const int ix = gx >> 16, iy = gy >> 16;
+    clamped(static_cast<int>(k0));
+    for (long long k = k0; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
       const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
-      const std::size_t x0 = static_cast<std::size_t>(std::clamp(ix, sx0, sx1)) * 4;
-      const std::size_t x1 = static_cast<std::size_t>(std::clamp(ix + 1, sx0, sx1)) * 4;
-      const std::uint8_t* r0 = texels + static_cast<std::size_t>(std::clamp(iy, sy0, sy1)) * stride;
-      const std::uint8_t* r1 = texels + static_cast<std::size_t>(std::clamp(iy + 1, sy0, sy1)) * stride;
-      Over(d, tinted(Bilinear(Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy)));
+      const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
+      Over(d, tinted(Bilinear(Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy)));
     }
+    clamped(static_cast<int>(last - k1));
   });
 }
 

@@ -50,7 +50,7 @@ bool VideoPlayer::Prepare() {
 }
 
 void VideoPlayer::Play() {
-  if (isPlaying_) return;
+  if (isPlaying_ && IsPrepared()) return;
   if (isPaused_ && IsPrepared()) {
     isPaused_ = false;
     isPlaying_ = true;

@@ -98,7 +98,6 @@ class TestAdNetwork final : public AdNetwork, public Pollable {
     std::string adUnitId;
     double start = 0;
     double end = 0;  // when it closes itself; negative: never
-    bool isRewardDue = false;
   };
   struct Pending {
     double due;
@@ -108,13 +107,16 @@ class TestAdNetwork final : public AdNetwork, public Pollable {
   using UnitKey = std::tuple<AdFormat, std::string>;
 
   [[nodiscard]] double Now() const;
+  void Info(const std::string& line) const;
+  void Error(const std::string& line) const;
   void Schedule(double delay, std::function<void()> action);
+  void RefreshCountdown(double now);
+  void DrawBanner(const std::string& adUnitId, const Banner& banner);
   void FinishLoad(AdFormat format, const std::string& adUnitId);
-  void StartBannerLoad(const std::string& adUnitId, Banner& banner, double now);
+  void StartBannerLoad(const std::string& adUnitId, Banner& banner);
   void FinishBannerLoad(const std::string& adUnitId);
   void PayBannerImpression(const std::string& adUnitId, Banner& banner);
   void EndShowing(bool isCompleted);
-  void RefreshOverlays(double now);
   [[nodiscard]] AdInfo InfoFor(AdFormat format, const std::string& adUnitId) const;
   [[nodiscard]] double DurationOf(AdFormat format) const;
 
@@ -131,6 +133,9 @@ class TestAdNetwork final : public AdNetwork, public Pollable {
   double initSeconds_ = 0.5;
   double loadSeconds_ = 1;
   double bannerRefreshSeconds_ = 30;
+  double interstitialSeconds_ = 3;
+  double appOpenSeconds_ = 3;
+  double rewardedSeconds_ = 5;
   std::string networkName_;
   double lastPoll_ = 0;
   std::function<void()> onInitialized_;
@@ -140,6 +145,8 @@ class TestAdNetwork final : public AdNetwork, public Pollable {
   std::optional<Showing> showing_;
   std::vector<Pending> pending_;
   std::uint64_t nextOrder_ = 0;
+  // Button listeners outlive nothing: they see this expired once the network is gone.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace sdk

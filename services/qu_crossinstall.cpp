@@ -1,0 +1,300 @@
+#include "services/qu_crossinstall.h"
+
+#include <charconv>
+
+#include "engine/assets/resource_loader.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/platform/random.h"
+#include "engine/platform/reachability.h"
+#include "engine/platform/settings.h"
+#include "engine/render/texture.h"
+#include "engine/time/tween.h"
+#include "engine/time/tween_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/video/video_player.h"
+#include "services/cross_ads_panel.h"
+
+namespace spinsight {
+
+namespace {
+
+// The render target of the panel's video ("CrossTVVertical").
+constexpr int kTvWidth = 320;
+constexpr int kTvHeight = 180;
+constexpr float kRevealSeconds = 0.35f;
+constexpr std::size_t kDefaultVideoMaxBytes = std::size_t{16} << 20;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const auto at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+// A whole decimal number, blanks around it allowed.
+bool ParseId(std::string_view text, int& id) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+QUcrossinstall::QUcrossinstall() = default;
+QUcrossinstall::~QUcrossinstall() = default;
+
+void QUcrossinstall::Info(std::string_view line) const {
+  if (GetScene() && Context().log) Context().log->Info(line);
+}
+
+void QUcrossinstall::Error(std::string_view line) const {
+  if (GetScene() && Context().log) Context().log->Error(line);
+}
+
+int QUcrossinstall::CrossAdsTotal() const {
+  const engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr;
+  return prefs ? prefs->GetInt(CROSS_TOTAL, 0) : 0;
+}
+
+void QUcrossinstall::SetCrossAdsTotal(int value) {
+  if (engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr)
+    prefs->SetInt(CROSS_TOTAL, value);
+}
+
+std::string QUcrossinstall::CacheFileName(int id) { return "cache" + std::to_string(id) + ".mp4"; }
+
+std::string QUcrossinstall::VideoCachePath() const {
+  const engine::DataFolder* folder = GetScene() ? Context().dataFolder : nullptr;
+  return (folder ? folder->Root().string() : std::string()) + "/cache{0}.mp4";
+}
+
+bool QUcrossinstall::CacheExists(int id) const {
+  const engine::DataFolder* folder = Context().dataFolder;
+  return folder && folder->Exists(CacheFileName(id));
+}
+
+void QUcrossinstall::Created() {
+  if (instance && instance != this) {
+    isDuplicate_ = true;
+    GetNode()->Destroy();
+    return;
+  }
+  instance = this;
+}
+
+void QUcrossinstall::OnDestroyed() {
+  if (instance == this) instance = nullptr;
+}
+
+void QUcrossinstall::Start() {
+  if (isDuplicate_) return;
+  videoPlayer = GetNode()->GetComponent<engine::VideoPlayer>();
+  if (!videoPlayer) videoPlayer = GetNode()->AddComponent<engine::VideoPlayer>();
+  renderTexture_ = engine::Texture::Solid(kTvWidth, kTvHeight, 0, 0, 0);
+  videoPlayer->isLooping = true;
+  videoPlayer->audioOutputMode = engine::VideoAudioOutputMode::AudioSource;
+  videoPlayer->targetTexture = renderTexture_;
+
+  engine::ResourceLoader* resources = Context().resources;
+  if (!resources) return;
+  engine::Node* canvas = resources->Instantiate(canvasTemplate, GetNode());
+  if (!canvas) return;
+  engine::Node* panel = resources->Instantiate(panelTemplate, canvas);
+  crossAdsPanel = panel ? panel->GetComponent<CrossAdsPanel>() : nullptr;
+  if (!crossAdsPanel) {
+    Error("cross ads: " + panelTemplate + " has no CrossAdsPanel at its root");
+    return;
+  }
+  Info("Cross ads panel created");
+  tv = crossAdsPanel->tv;
+  txtShowName = crossAdsPanel->txtShowName;
+  obcrossinstall = crossAdsPanel->obcrossinstall;
+  if (tv) {
+    tvcg = tv->GetComponent<engine::CanvasGroup>();
+    if (auto* screen = tv->GetComponent<engine::RawImage>()) {
+      screen->texture = renderTexture_;
+      if (auto* rect = screen->GetRectTransform())
+        rect->SetSize({static_cast<float>(kTvWidth), static_cast<float>(kTvHeight)});
+    }
+    tv->SetLocalScale({0, 0, 0});
+    if (tvcg) tvcg->alpha = 0;
+  }
+  HideAds();
+}
+
+void QUcrossinstall::Update() {
+  ExecuteOnMainThread.Drain();
+  if (http_) http_->Poll();
+}
+
+void QUcrossinstall::InitCrossAds(std::string item) {
+  Info("InitCrossAds");
+  ExecuteOnMainThread.Enqueue([this, item = std::move(item)] { ParsePass(item); });
+}
+
+void QUcrossinstall::ParsePass(const std::string& item) {
+  if (item.empty()) return;
+  listCrossInfo.clear();
+  for (std::string_view entry : Split(item, ';')) {
+    const auto fields = Split(entry, '-');
+    int id = 0;
+    if (fields.size() < 4 || !ParseId(fields[0], id)) {
+      // Nothing of this list is trusted further: no total, no download.
+      Error("cross ads: bad entry \"" + std::string(entry) + "\"");
+      return;
+    }
+    listCrossInfo.emplace_back(id, std::string(fields[1]), std::string(fields[2]),
+                               std::string(fields[3]));
+  }
+  if (!listCrossInfo.empty()) SetCrossAdsTotal(static_cast<int>(listCrossInfo.size()));
+  for (std::size_t i = 0; i < listCrossInfo.size(); ++i) {
+    const AdsInfor& record = listCrossInfo[i];
+    const int slot = static_cast<int>(i);
+    const auto stored = LoadSlot(slot);
+    if (stored && stored->ID == record.ID && CacheExists(record.ID)) continue;
+    // The old file stays until a complete new one replaces it.
+    GetScene()->Tasks().Start(this, Download(record, slot));
+  }
+}
+
+std::optional<AdsInfor> QUcrossinstall::LoadSlot(int slot) const {
+  const engine::PrefsStore* prefs = Context().prefs;
+  if (!prefs) return std::nullopt;
+  const std::string text = prefs->GetString(CROSS_INFO + std::to_string(slot), "");
+  if (text.empty()) return std::nullopt;
+  auto record = AdsInfor::FromJson(text);
+  if (!record) Error("cant load Ads infor");
+  return record;
+}
+
+engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
+  if (record.videoUrl.empty()) co_return;
+  struct Counted {
+    int& count;
+    explicit Counted(int& c) : count(c) { ++count; }
+    ~Counted() { --count; }
+  } counted(activeDownloads_);
+
+  const engine::Settings* settings = Context().settings;
+  engine::HttpOptions options;
+  options.maxBytes = settings ? static_cast<std::size_t>(settings->GetInt(
+                                    "QUcrossinstall.videoMaxBytes",
+                                    static_cast<std::int32_t>(kDefaultVideoMaxBytes)))
+                              : kDefaultVideoMaxBytes;
+  if (settings) {
+    options.totalTimeoutSeconds =
+        settings->GetFloat("QUcrossinstall.downloadTimeoutSeconds",
+                           static_cast<float>(options.totalTimeoutSeconds));
+    options.connectTimeoutSeconds =
+        std::min(options.connectTimeoutSeconds, options.totalTimeoutSeconds);
+  }
+  if (!http_) http_ = std::make_unique<engine::HttpClient>(Context().log);
+  const engine::HttpClient::Request request = http_->Get(record.videoUrl, {}, options);
+  Info("Downloading!" + record.videoUrl);
+  while (!request.IsDone()) co_await engine::NextFrame();
+
+  const engine::HttpResponse& response = request.Response();
+  if (!response.IsSuccess()) {
+    // Too large, cut off, timed out, refused or an error status: the slot keeps what it had.
+    Info("download error" + response.errorText);
+    co_return;
+  }
+  const engine::DataFolder* folder = Context().dataFolder;
+  // Written beside the cache file and renamed over it once complete.
+  if (!folder || !folder->WriteFile(CacheFileName(record.ID), response.body)) {
+    Info("download error: cannot write " + CacheFileName(record.ID));
+    co_return;
+  }
+  if (engine::PrefsStore* prefs = Context().prefs)
+    prefs->SetString(CROSS_INFO + std::to_string(slot), record.ToJson());
+  Info("File Saved!");
+}
+
+void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
+  if (!containter) return;
+  containter->SetAsLastSibling();
+  if (!crossAdsPanel || !tv) return;
+  if (!isClickRegistered_) {
+    crossAdsPanel->OnClickCross.Add([this] { LoadLinkGame(); });
+    isClickRegistered_ = true;
+  }
+  engine::Node* panel = crossAdsPanel->GetNode();
+  panel->SetParent(containter, false);
+  panel->SetLocalPosition({0, 0, 0});
+  panel->SetLocalEulerAngles({0, 0, 0});
+  tv->SetLocalScale({0, 0, 0});
+  if (tvcg) tvcg->alpha = 0;
+  tv->SetLocalPosition({0, 0, 0});
+  panel->SetActive(true);
+
+  std::vector<AdsInfor> candidates;
+  const int total = CrossAdsTotal();
+  for (int slot = 0; slot < total; ++slot)
+    if (auto record = LoadSlot(slot); record && CacheExists(record->ID))
+      candidates.push_back(std::move(*record));
+  if (candidates.empty()) return;
+
+  engine::Random* random = Context().random;
+  const int pick = random ? random->Range(0, static_cast<int>(candidates.size())) : 0;
+  input = candidates[static_cast<std::size_t>(pick)];
+  if (!CacheExists(input->ID)) return;
+  if (videoPlayer && Context().dataFolder)
+    videoPlayer->url = Context().dataFolder->Path(CacheFileName(input->ID)).string();
+  GetScene()->Tweens().Timer(delay).SetOwner(this).OnComplete([this] { Reveal(); });
+}
+
+void QUcrossinstall::Reveal() {
+  if (obcrossinstall) {
+    obcrossinstall->SetActive(true);
+    obcrossinstall->SetLocalScale({1, 1, 1});
+  }
+  if (!tv) return;
+  tv->SetActive(true);
+  engine::TweenManager& tweens = GetScene()->Tweens();
+  engine::Tween& scaleIn = tweens.Scale(tv, {1, 1, 1}, kRevealSeconds);
+  if (crossAdsPanel && !crossAdsPanel->curveIn.IsEmpty()) scaleIn.SetEase(crossAdsPanel->curveIn);
+  if (tvcg) tweens.Fade(tvcg, 1, kRevealSeconds).SetEase(engine::Ease::InQuad);
+  if (videoPlayer) videoPlayer->Play();
+  if (txtShowName) txtShowName->text = input ? input->NameGame : std::string();
+}
+
+void QUcrossinstall::HideAds() {
+  if (!crossAdsPanel) return;
+  crossAdsPanel->GetNode()->SetActive(false);
+  if (tv) tv->SetActive(false);
+  if (obcrossinstall) obcrossinstall->SetActive(false);
+}
+
+void QUcrossinstall::LoadLinkGame() {
+  // Before the first reveal there is nothing to open.
+  if (!input) return;
+  if (engine::Reachability::IsReachable())
+    engine::LinkOpener::Open(input->GameUrl, Context().log);
+  else if (txtShowName)
+    txtShowName->text = "Connect Internet!";
+}
+
+SPINSIGHT_REGISTER_KIND(QUcrossinstall) {
+  kind.Field("canvasTemplate", &QUcrossinstall::canvasTemplate)
+      .Field("panelTemplate", &QUcrossinstall::panelTemplate)
+      .Operation("HideAds", &QUcrossinstall::HideAds)
+      .Operation("LoadLinkGame", &QUcrossinstall::LoadLinkGame);
+}
+
+}  // namespace spinsight
