@@ -204,8 +204,13 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
     options.connectTimeoutSeconds =
         std::min(options.connectTimeoutSeconds, options.totalTimeoutSeconds);
   }
-  if (!http_) http_ = std::make_unique<engine::HttpClient>(Context().log);
-  const engine::HttpClient::Request request = http_->Get(record.videoUrl, {}, options);
+  // The app's client is polled by its frame loop; without one this component keeps its own.
+  engine::HttpClient* http = Context().http;
+  if (!http) {
+    if (!http_) http_ = std::make_unique<engine::HttpClient>(Context().log);
+    http = http_.get();
+  }
+  const engine::HttpClient::Request request = http->Get(record.videoUrl, {}, options);
   Info("Downloading!" + record.videoUrl);
   while (!request.IsDone()) co_await engine::NextFrame();
 

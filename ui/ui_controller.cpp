@@ -1,0 +1,347 @@
+#include "ui/ui_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/sound_manager.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/platform/automation.h"
+#include "engine/render/sprite.h"
+#include "engine/time/clock.h"
+#include "engine/time/tween.h"
+#include "engine/time/tween_animation.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "game/game_controller.h"
+#include "game/section_settings.h"
+#include "game/task_util.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/services.h"
+#include "services/cross_ads_event.h"
+#include "ui/game_play.h"
+#include "ui/list_level.h"
+#include "ui/lose_popup.h"
+#include "ui/rate_controller.h"
+#include "ui/rate_popup.h"
+#include "ui/win_popup.h"
+
+namespace spinsight {
+
+namespace {
+
+bool IsShowing(const engine::Component* c) {
+  return c && c->GetNode() && c->GetNode()->ActiveInHierarchy();
+}
+
+bool IsShowing(const engine::Node* n) { return n && n->ActiveInHierarchy(); }
+
+void SetAlpha(engine::Image* image, float alpha) {
+  if (image) image->color.a = alpha;
+}
+
+GameController* Game() { return GameController::instance; }
+
+}  // namespace
+
+void UIController::Created() {
+  if (!instance || instance->IsDestroyed()) instance = this;
+  // The display already runs at 60 frames per second; nothing here can change its rate.
+}
+
+void UIController::OnDestroyed() {
+  if (instance == this) instance = nullptr;
+}
+
+void UIController::Start() {
+  UpdateSoundState();
+  UpdateMusicState();
+  SoundManager* sound = SoundManager::instance;
+  GameController* game = Game();
+  if (SectionSettings::FirstOpen()) {
+    SectionSettings::SetFirstOpen(false);
+    HideMainMenu();
+    if (gamePlay) gamePlay->OnOpen();
+    if (sound) sound->PlayBackgroundSound(sound->listMusicGamePlay);
+    if (game) game->LoadLevel(game->currentLevelID);
+  } else if (game && game->currentLevelID == SectionSettings::TotalLevel) {
+    if (listLevel) listLevel->OnOpen(true, false);
+    if (sound) sound->PlayBackgroundSound(sound->listMusicGamePlay);
+    HideMainMenu();
+  } else if (sound) {
+    sound->PlayBackgroundSound(sound->listMusicMainMenu);
+  }
+  TaskUtil::Delay(
+      this, [this] { if (crossAds) crossAds->ShowCrossAds(); }, kCrossAdsDelay);
+}
+
+// --- screen changes
+
+void UIController::StartFadeScreen(Callback<> callback) {
+  if (!fadeScreen || !GetScene()) {
+    // Without a fade layer the change still happens, on a later frame as with the fade.
+    TaskUtil::Delay(this, std::move(callback), kFadeScreenTime);
+    return;
+  }
+  fadeScreen->GetNode()->SetActive(true);
+  GetScene()
+      ->Tweens()
+      .Fade(fadeScreen, 1.0f, kFadeScreenTime)
+      .SetEase(engine::Ease::InBack)
+      .SetOwner(this)
+      .OnComplete([this, callback = std::move(callback)] {
+        EndFadeScreen();
+        if (callback) callback();
+      });
+}
+
+void UIController::EndFadeScreen() {
+  if (!fadeScreen || !GetScene()) return;
+  engine::Image* image = fadeScreen;
+  GetScene()
+      ->Tweens()
+      .Fade(image, 0.0f, kFadeScreenTime)
+      .SetEase(engine::Ease::OutBack)
+      .SetOwner(this)
+      .OnComplete([image] { image->GetNode()->SetActive(false); });
+}
+
+// --- dim layer
+
+void UIController::FadeInPanel() {
+  if (!panelPopup || !GetScene()) return;
+  panelPopup->GetNode()->SetActive(true);
+  GetScene()->Tasks().Start(this, FadeIn(kPanelAlpha, panelPopup, 0.2f, nullptr));
+}
+
+void UIController::FadeInPanelForLoading() {
+  if (!panelPopup || !GetScene()) return;
+  panelPopup->GetNode()->SetActive(true);
+  GetScene()->Tasks().Start(this, FadeIn(kPanelLoadingAlpha, panelPopup, 0.1f, nullptr));
+}
+
+void UIController::FadeOutPanel() {
+  if (!panelPopup || !GetScene()) return;
+  engine::Image* image = panelPopup;
+  GetScene()->Tasks().Start(
+      this, FadeOut(image, 0.2f, [image] { image->GetNode()->SetActive(false); }));
+}
+
+engine::Task UIController::FadeIn(float target, engine::Image* image, float time,
+                                  Callback<> callback) {
+  const engine::Color start = image->color;
+  float elapsed = 0;
+  while (elapsed < time) {
+    image->color = {start.r, start.g, start.b, target * std::clamp(elapsed / time, 0.0f, 1.0f)};
+    elapsed += Context().clock ? Context().clock->DeltaTime() : 0.0f;
+    co_await engine::NextFrame{};
+  }
+  SetAlpha(image, target);
+  if (callback) callback();
+}
+
+engine::Task UIController::FadeOut(engine::Image* image, float time, Callback<> onComplete) {
+  const float a0 = image->color.a;
+  float p = 0;
+  for (;;) {
+    SetAlpha(image, a0 + (0.0f - a0) * std::clamp(p, 0.0f, 1.0f));
+    co_await engine::NextFrame{};
+    p += (Context().clock ? Context().clock->DeltaTime() : 0.0f) / time;
+    if (p >= 1) break;
+  }
+  if (onComplete) onComplete();
+}
+
+// --- main menu
+
+void UIController::OnPlayButtonClick() {
+  SoundManager* sound = SoundManager::instance;
+  if (sound) sound->PlayAudioClip(sound->playButton);
+  StartFadeScreen([this] {
+    if (GameController* game = Game()) game->LoadLevel(game->currentLevelID);
+    HideMainMenu();
+    if (gamePlay) gamePlay->OnOpen();
+  });
+  if (sound) sound->PlayBackgroundSound(sound->listMusicGamePlay);
+  if (crossAds) crossAds->HideCrossAds();
+}
+
+void UIController::OnClickSelectLevel() {
+  StartFadeScreen([this] {
+    HideMainMenu();
+    if (listLevel) listLevel->OnOpen(false, true);
+  });
+  if (crossAds) crossAds->HideCrossAds();
+}
+
+void UIController::BackToMain() {
+  if (menuObj) menuObj->SetActive(true);
+  ResetZoomSetting();
+  if (GameController* game = Game()) game->DestroyLevel();
+  if (crossAds) crossAds->ShowCrossAds();
+}
+
+void UIController::HideMainMenu() {
+  if (menuObj) menuObj->SetActive(false);
+}
+
+// --- settings group
+
+void UIController::OnSettingButtonClick() {
+  if (isPlaySettingAnim) return;
+  if (settingGroupShowing)
+    ZoomInSetting();
+  else
+    ZoomOutSetting();
+}
+
+void UIController::ZoomOutSetting() {
+  settingGroupShowing = true;
+  isPlaySettingAnim = true;
+  for (engine::Node* button : listSettingButton)
+    if (button) engine::TweenAnimation::RestartByTag(*button, "Out");
+  UnlockSettingLater();
+}
+
+void UIController::ZoomInSetting() {
+  settingGroupShowing = false;
+  isPlaySettingAnim = true;
+  for (engine::Node* button : listSettingButton)
+    if (button) engine::TweenAnimation::RestartByTag(*button, "In");
+  UnlockSettingLater();
+}
+
+void UIController::UnlockSettingLater() {
+  TaskUtil::Delay(this, [this] { isPlaySettingAnim = false; }, kSettingLockTime);
+}
+
+void UIController::ResetZoomSetting() {
+  settingGroupShowing = false;
+  isPlaySettingAnim = false;
+  for (engine::Node* button : listSettingButton) {
+    if (!button) continue;
+    // A running expand or collapse would otherwise bring the button back.
+    for (auto* anim : button->GetComponents<engine::TweenAnimation>()) anim->Stop(false);
+    button->SetLocalScale({0, 0, 0});
+  }
+}
+
+// --- switches
+
+void UIController::OnMusicButtonClick() {
+  SoundManager* sound = SoundManager::instance;
+  if (!sound) return;
+  sound->SetMusicEnable(!sound->MusicEnable());
+  UpdateMusicState();
+  sound->UpdateSoundBG();
+}
+
+void UIController::OnSoundButtonClick() {
+  SoundManager* sound = SoundManager::instance;
+  if (!sound) return;
+  sound->SetSoundEnable(!sound->SoundEnable());
+  UpdateSoundState();
+}
+
+void UIController::UpdateMusicState() {
+  if (!musicImage) return;
+  const bool on = SoundManager::instance ? SoundManager::instance->MusicEnable()
+                                         : SectionSettings::MusicEnable();
+  musicImage->sprite = on ? musicEnableSprite : musicDisableSprite;
+}
+
+void UIController::UpdateSoundState() {
+  if (!soundImage) return;
+  const bool on = SoundManager::instance ? SoundManager::instance->SoundEnable()
+                                         : SectionSettings::SoundEnable();
+  soundImage->sprite = on ? soundEnableSprite : soundDisableSprite;
+}
+
+// --- automation: which screen is in front, and the interface state tests look at
+
+namespace {
+
+std::string ScreenName(engine::Scene& scene) {
+  if (sdk::Services* services = sdk::Services::Find(scene))
+    if (services->Ads().IsShowingFullScreen()) return "ad";
+  const UIController* ui = UIController::instance;
+  if (RateController::instance && IsShowing(RateController::instance->ratePopup)) return "rate";
+  if (!ui) return "none";
+  if (IsShowing(ui->winPopup)) return "win";
+  if (IsShowing(ui->losePopup)) return "lose";
+  if (ui->listLevel && ui->listLevel->showing) return "list";
+  if (IsShowing(ui->menuObj)) return "menu";
+  if (IsShowing(ui->gamePlay)) return "play";
+  return "none";
+}
+
+nlohmann::json Scales(const std::vector<engine::Node*>& nodes) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const engine::Node* n : nodes) out.push_back(n ? n->LocalScale().x : 0.0f);
+  return out;
+}
+
+nlohmann::json UiState(engine::Scene&) {
+  const UIController* ui = UIController::instance;
+  if (!ui) return nullptr;
+  nlohmann::json j;
+  j["fade"] = IsShowing(ui->fadeScreen) ? nlohmann::json(ui->fadeScreen->color.a) : nullptr;
+  j["dim"] = IsShowing(ui->panelPopup) ? nlohmann::json(ui->panelPopup->color.a) : nullptr;
+  j["settingsShowing"] = ui->settingGroupShowing;
+  j["settingsLocked"] = ui->isPlaySettingAnim;
+  j["settingButtons"] = Scales(ui->listSettingButton);
+  j["hint"] = IsShowing(ui->hintObj);
+  if (ui->winPopup)
+    j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
+                              ui->winPopup->nextButton});
+  if (ui->losePopup)
+    j["loseButtons"] = Scales({ui->losePopup->replayButton, ui->losePopup->selectLevelButton,
+                               ui->losePopup->skipButton});
+  if (const RateController* rate = RateController::instance; rate && rate->ratePopup)
+    j["rateClosable"] = rate->ratePopup->allowClickClose;
+  return j;
+}
+
+[[maybe_unused]] const bool registeredDump = [] {
+  auto& automation = engine::Automation::Instance();
+  automation.AddDumpField("screen", [](engine::Scene& scene) -> nlohmann::json {
+    return ScreenName(scene);
+  });
+  automation.AddDumpField("ui", UiState);
+  return true;
+}();
+
+}  // namespace
+
+SPINSIGHT_REGISTER_KIND(UIController) {
+  kind.Field("listLevel", &UIController::listLevel)
+      .Field("winPopup", &UIController::winPopup)
+      .Field("losePopup", &UIController::losePopup)
+      .Field("hintObj", &UIController::hintObj)
+      .Field("panelPopup", &UIController::panelPopup)
+      .Field("menuObj", &UIController::menuObj)
+      .Field("fadeScreen", &UIController::fadeScreen)
+      .Field("crossAds", &UIController::crossAds)
+      .Field("gamePlay", &UIController::gamePlay)
+      .Field("listSettingButton", &UIController::listSettingButton)
+      .Field("musicImage", &UIController::musicImage)
+      .Field("musicEnableSprite", &UIController::musicEnableSprite)
+      .Field("musicDisableSprite", &UIController::musicDisableSprite)
+      .Field("soundImage", &UIController::soundImage)
+      .Field("soundEnableSprite", &UIController::soundEnableSprite)
+      .Field("soundDisableSprite", &UIController::soundDisableSprite)
+      .Operation("OnPlayButtonClick", &UIController::OnPlayButtonClick)
+      .Operation("OnClickSelectLevel", &UIController::OnClickSelectLevel)
+      .Operation("OnSettingButtonClick", &UIController::OnSettingButtonClick)
+      .Operation("OnMusicButtonClick", &UIController::OnMusicButtonClick)
+      .Operation("OnSoundButtonClick", &UIController::OnSoundButtonClick)
+      .Operation("BackToMain", &UIController::BackToMain)
+      .Operation("FadeInPanel", &UIController::FadeInPanel)
+      .Operation("FadeOutPanel", &UIController::FadeOutPanel)
+      .Operation("FadeInPanelForLoading", &UIController::FadeInPanelForLoading)
+      .Operation("ResetZoomSetting", &UIController::ResetZoomSetting);
+}
+
+}  // namespace spinsight

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+
+namespace engine {
+class CanvasGroup;
+class Component;
+class Node;
+class ParticleBurst;
+class Text;
+}  // namespace engine
+
+namespace spinsight {
+
+class CrossAdsEvent;
+
+// The popup after a win: shrinks the level onto its board, celebrates, starts the rate check,
+// reveals replay, level list and next one after another, and carries out the choice behind
+// the full-screen fade. Winning the last level is recorded here.
+class WinPopup : public engine::Component {
+  SPINSIGHT_KIND(WinPopup)
+ public:
+  engine::CanvasGroup* container = nullptr;
+  engine::Node* levelPlay = nullptr;
+  engine::Node* boardShowLevel = nullptr;
+  engine::Text* tittle = nullptr;
+  std::vector<engine::ParticleBurst*> fxWin;
+  engine::Node* replayButton = nullptr;
+  engine::Node* selectLevelButton = nullptr;
+  engine::Node* nextButton = nullptr;
+  CrossAdsEvent* crossAds = nullptr;
+  std::vector<std::string> tittleRandoms;
+
+  void OnOpen();
+  void OnClose();
+  void OnClickNextLevel();
+  void OnClickReplayLevel();
+  void OnClickSelectLevel();
+};
+
+// Steps both result popups share.
+namespace result_popup {
+
+inline constexpr float kLevelScale = 0.9f;
+inline constexpr float kLevelMoveTime = 0.5f;
+inline constexpr float kFadeInTime = 1.0f;
+inline constexpr float kFirstButtonDelay = 0.5f;
+inline constexpr float kButtonTime = 0.25f;
+
+// A random entry of `titles` on `text` (nothing for an empty list).
+void ShowRandomTitle(engine::Component& owner, engine::Text* text,
+                     const std::vector<std::string>& titles);
+// The world point under `board`: through the screen for a node of a canvas, else its
+// position.
+[[nodiscard]] engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board);
+// Moves and scales the level root so that its `focus` point lands on `board`; `onScaled`
+// runs when the scale tween completes.
+void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
+                       const engine::Node* focus, const engine::Node* board,
+                       std::function<void()> onScaled);
+// Scales each button to 1 in turn (the first after the popup's delay), then `onDone`.
+void RevealButtons(engine::Component& owner, std::vector<engine::Node*> buttons,
+                   std::function<void()> onDone);
+// Kills the reveal and hides the buttons at once.
+void HideButtons(engine::Component& owner, const std::vector<engine::Node*>& buttons);
+
+}  // namespace result_popup
+
+}  // namespace spinsight
