@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/registry.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class CanvasGroup;

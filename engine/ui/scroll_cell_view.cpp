@@ -1,0 +1,9 @@
+#include "engine/ui/scroll_cell_view.h"
+
+#include "engine/assets/field_codec.h"
+
+namespace engine {
+
+SPINSIGHT_REGISTER_KIND(ScrollCellView) {}
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "game/game_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/sound_manager.h"
+#include "engine/assets/resource_loader.h"
+#include "engine/assets/template.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/automation.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/text.h"
+#include "game/section_settings.h"
+#include "game/task_util.h"
+#include "puzzle/level.h"
+#include "services/bridge.h"
+#include "ui/game_play.h"
+#include "ui/list_level.h"
+#include "ui/lose_popup.h"
+#include "ui/ui_controller.h"
+#include "ui/win_popup.h"
+
+namespace spinsight {
+
+namespace {
+
+constexpr float kFreeHintDelay = 0.15f;
+constexpr float kPopupDelay = 1.0f;  // after the level's own second
+constexpr int kFirstOutcomeInterstitialLevel = 4;
+constexpr float kSquareAspect = 0.56f;  // a 9:16 screen, rounded
+
+int Clamp(int level) { return std::clamp(level, 0, SectionSettings::TotalLevel); }
+
+UIController* Ui() { return UIController::instance; }
+GamePlay* Bar() { return Ui() ? Ui()->gamePlay : nullptr; }
+
+}  // namespace
+
+void GameController::Created() {
+  if (Context().input) Context().input->SetMultiTouch(false);
+  instance = this;
+  currentLevelID = SectionSettings::CurrentLevel();
+}
+
+void GameController::Start() {
+  const float aspect = CurrentScreenAspect();
+  if (canvasScaler) {
+    if (aspect < kSquareAspect)
+      canvasScaler->matchWidthOrHeight = 0;
+    else if (aspect > kSquareAspect)
+      canvasScaler->matchWidthOrHeight = 1;
+  }
+  CalibrationUI();
+}
+
+void GameController::OnDestroyed() {
+  if (instance == this) instance = nullptr;
+}
+
+float GameController::CurrentScreenAspect() const {
+  const engine::Camera* camera = Context().mainCamera;
+  const float aspect = camera ? camera->Aspect() : 720.0f / 1280.0f;
+  return TaskUtil::Round(aspect, 2);
+}
+
+void GameController::CalibrationUI() {
+  const float aspect = CurrentScreenAspect();
+  if (aspect >= kSquareAspect) return;
+  GamePlay* bar = Bar();
+  if (!bar || !bar->bottomObject) return;
+  const engine::Vec3 p = bar->bottomObject->LocalPosition();
+  bar->bottomObject->SetLocalPosition({p.x, p.y + (1 - aspect) * 200, 0});
+}
+
+// --- levels
+
+void GameController::LoadLevel(int id) {
+  currentState = State::Play;
+  if (GamePlay* bar = Bar(); bar && bar->levelName)
+    bar->levelName->text = "LEVEL " + std::to_string(id);
+  DestroyLevel();
+
+  const std::string path = LevelPath + std::to_string(id);
+  engine::ResourceLoader* loader = Context().resources;
+  std::string error = "no resource loader";
+  std::shared_ptr<const engine::Template> tpl =
+      loader ? loader->LoadTemplate(path, &error) : nullptr;
+  engine::Node* node = tpl ? loader->Instantiate(*tpl, levelParent ? levelParent : GetNode())
+                           : nullptr;
+  Level* level = node ? node->GetComponent<Level>() : nullptr;
+  if (!level) {
+    if (node) {
+      error = "the template's root has no Level";
+      node->Destroy();
+    }
+    if (Context().log)
+      Context().log->Error("LoadLevel: level " + std::to_string(id) + " (" + path +
+                           ") cannot be played: " + error + "; opening the level list");
+    // A frame later, so that whoever asked for the level and then opens the bar is overruled.
+    TaskUtil::Delay(this, [this] { OpenLevelList(true); }, 0);
+    return;
+  }
+
+  ++loadSerial_;
+  node->SetName("Level_" + std::to_string(id));
+  currentLevelNode = node;
+  currentLevel = level;
+  currentLevelID = id;
+  playBeforeLastLevel = id == 29;
+
+  engine::Node* hintObj = Ui() ? Ui()->hintObj : nullptr;
+  if (hintObj) hintObj->SetActive(true);
+  if (currentLevelID <= 2) {
+    // The first two levels show their hint for free, without the hint control.
+    if (hintObj) hintObj->SetActive(false);
+    TaskUtil::Delay(
+        this,
+        [this, serial = loadSerial_] {
+          if (serial == loadSerial_ && currentLevel) currentLevel->ShowHint();
+        },
+        kFreeHintDelay);
+  }
+  if (Bridge::instance) Bridge::instance->SendEventLoadLevel(currentLevelID);
+}
+
+void GameController::DestroyLevel() {
+  if (currentLevelNode) {
+    currentLevelNode->Destroy();
+    if (Context().resources) Context().resources->UnloadUnused();
+  }
+  currentLevelNode = nullptr;
+  currentLevel = nullptr;
+}
+
+void GameController::OpenLevelList(bool scrollToFirst) {
+  if (UIController* ui = Ui(); ui && ui->listLevel) ui->listLevel->OnOpen(scrollToFirst, false);
+}
+
+// --- progress
+
+void GameController::NextLevelData() {
+  if (currentLevelID == SectionSettings::BiggestPlayLevel())
+    SectionSettings::SetBiggestPlayLevel(Clamp(SectionSettings::BiggestPlayLevel() + 1));
+  currentLevelID = Clamp(currentLevelID + 1);
+  SectionSettings::SetCurrentLevel(currentLevelID);
+}
+
+void GameController::ReloadLevel() {
+  if (currentLevelID == SectionSettings::BiggestPlayLevel())
+    SectionSettings::SetBiggestPlayLevel(Clamp(SectionSettings::BiggestPlayLevel()));
+  currentLevelID = Clamp(currentLevelID);
+  SectionSettings::SetCurrentLevel(currentLevelID);
+  LoadLevel(currentLevelID);
+  currentState = State::Play;
+}
+
+void GameController::ReplayLevel() {
+  // After a win currentLevelID already names the next level, except after level 30.
+  if (currentLevelID == SectionSettings::TotalLevel && !playBeforeLastLevel)
+    LoadLevel(SectionSettings::TotalLevel);
+  else
+    LoadLevel(currentLevelID - 1);
+}
+
+void GameController::NextLevel() { LoadLevel(currentLevelID); }
+
+void GameController::GoOnAfterLevel() {
+  if (currentLevelID != SectionSettings::TotalLevel || playBeforeLastLevel)
+    LoadLevel(currentLevelID);
+  else
+    OpenLevelList(true);
+}
+
+// --- rewarded actions
+
+bool GameController::CanShowReward() const {
+  if (currentState == State::UI || !currentLevel) return false;
+  if (currentLevel->isWin || currentLevel->isLose) return false;
+  if (currentLevel->ExistsAnObjectIsMoving()) return false;
+  return !blockSpam;
+}
+
+void GameController::OnSkipLevelButtonClick() {
+  if (!CanShowReward() || !Bridge::instance) return;
+  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::SkipNewLevel));
+}
+
+void GameController::WatchHintVideo() {
+  if (!CanShowReward() || !Bridge::instance) return;
+  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::ShowHintReward));
+}
+
+void GameController::SkipNewLevel() {
+  if (currentLevel) currentLevel->HideHint();
+  NextLevelData();
+  if (UIController* ui = Ui())
+    ui->StartFadeScreen([this] { GoOnAfterLevel(); });
+  else
+    GoOnAfterLevel();
+}
+
+void GameController::ShowHintReward() {
+  if (SoundManager* sound = SoundManager::instance) sound->PlayAudioClip(sound->hintButton);
+  if (currentLevel) currentLevel->ShowHint();
+  if (Bridge::instance) Bridge::instance->SendEventWatchHintLevel(currentLevelID);
+}
+
+// --- outcomes
+
+void GameController::DOWin() {
+  if (!currentLevel || currentLevel->isWin || currentLevel->isLose) return;
+  currentLevel->isWin = true;
+  currentLevel->Win([this] { FinishOutcome(true); });
+  if (Bridge::instance) Bridge::instance->SendEventCompleteLevel(currentLevelID);
+  NextLevelData();
+}
+
+void GameController::DOLose() {
+  if (!currentLevel || currentLevel->isWin || currentLevel->isLose) return;
+  currentLevel->isLose = true;
+  currentLevel->Lose([this] { FinishOutcome(false); });
+  if (Bridge::instance) Bridge::instance->SendEventFailLevel(currentLevelID);
+}
+
+// The level's own second is over: one more second, then the popup; the interstitial is asked
+// for at once.
+void GameController::FinishOutcome(bool isWin) {
+  TaskUtil::Delay(
+      this,
+      [this, isWin, serial = loadSerial_] {
+        if (serial != loadSerial_ || !currentLevel) return;
+        if (GamePlay* bar = Bar()) bar->OnClose();
+        UIController* ui = Ui();
+        if (isWin) {
+          if (ui && ui->winPopup) ui->winPopup->OnOpen();
+        } else if (ui && ui->losePopup) {
+          ui->losePopup->OnOpen();
+        }
+      },
+      kPopupDelay);
+  if (currentLevelID >= kFirstOutcomeInterstitialLevel && Bridge::instance)
+    Bridge::instance->ShowInterstitial(isWin ? InterstitialPosition::ShowWin
+                                             : InterstitialPosition::ShowLose);
+}
+
+// --- registration
+
+SPINSIGHT_REGISTER_ENUM_AS(GameControllerState, GameController::State, {"UI", 0}, {"Play", 1});
+
+SPINSIGHT_REGISTER_KIND(GameController) {
+  kind.Field("levelParent", &GameController::levelParent)
+      .Field("canvasScaler", &GameController::canvasScaler)
+      .Operation("LoadLevel", &GameController::LoadLevel)
+      .Operation("DestroyLevel", &GameController::DestroyLevel)
+      .Operation("NextLevelData", &GameController::NextLevelData)
+      .Operation("ReloadLevel", &GameController::ReloadLevel)
+      .Operation("ReplayLevel", &GameController::ReplayLevel)
+      .Operation("NextLevel", &GameController::NextLevel)
+      .Operation("OnSkipLevelButtonClick", &GameController::OnSkipLevelButtonClick)
+      .Operation("WatchHintVideo", &GameController::WatchHintVideo)
+      .Operation("SkipNewLevel", &GameController::SkipNewLevel)
+      .Operation("DOWin", &GameController::DOWin)
+      .Operation("DOLose", &GameController::DOLose);
+}
+
+namespace {
+
+nlohmann::json CurrentLevelFlag(bool Level::*flag) {
+  const GameController* game = GameController::instance;
+  return game && game->currentLevel && game->currentLevel->*flag;
+}
+
+[[maybe_unused]] const bool registeredDumpFields = [] {
+  auto& automation = engine::Automation::Instance();
+  automation.AddDumpField("state", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    if (!game) return nullptr;
+    return game->currentState == GameController::State::Play ? "Play" : "UI";
+  });
+  automation.AddDumpField("level", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    if (!game) return nullptr;
+    return game->currentLevelID;
+  });
+  automation.AddDumpField("won", [](engine::Scene&) { return CurrentLevelFlag(&Level::isWin); });
+  automation.AddDumpField("lost",
+                          [](engine::Scene&) { return CurrentLevelFlag(&Level::isLose); });
+  automation.AddDumpField("hint", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    Level* level = game ? game->currentLevel : nullptr;
+    if (!level) return {{"step", 0}, {"count", 0}, {"shown", false}};
+    return {{"step", level->CurrentHintStep()},
+            {"count", level->HintCount()},
+            {"shown", level->isShowedHint}};
+  });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace spinsight

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+
+namespace engine {
+class CanvasScaler;
+class Node;
+}  // namespace engine
+
+namespace spinsight {
+
+class Level;
+
+// The flow around one level at a time: loads a level from its template (throwing the previous
+// one away), keeps and stores progress, sequences what follows a win or a loss, and runs the
+// bar's two rewarded actions, the skip and the hint. At start-up it fits the UI scaler and the
+// bar to the screen's shape.
+class GameController : public engine::Component {
+  SPINSIGHT_KIND(GameController)
+ public:
+  enum class State { UI = 0, Play = 1 };
+
+  static inline GameController* instance = nullptr;
+  static constexpr const char* LevelPath = "Levels/Level_";
+
+  State currentState = State::UI;
+  engine::Node* levelParent = nullptr;
+  // The Level at the root of the loaded level; null before the first load and after
+  // DestroyLevel.
+  Level* currentLevel = nullptr;
+  engine::Node* currentLevelNode = nullptr;
+  // The level being played or, right after a win or a skip, the one that comes next.
+  int currentLevelID = 1;
+  engine::CanvasScaler* canvasScaler = nullptr;
+  // The level loaded last is 29, the one before the last.
+  bool playBeforeLastLevel = false;
+  // Set and cleared by the spins around the item checks of a snap; refuses rewarded actions.
+  bool blockSpam = false;
+
+  // Loads level `id` under levelParent. A number without a loadable template logs one error
+  // and opens the level list on the next frame instead; progress is left as it is.
+  void LoadLevel(int id);
+  void DestroyLevel();
+  // Advances progress by one level; loads nothing.
+  void NextLevelData();
+  // Stores and reloads the level just lost.
+  void ReloadLevel();
+  // Reloads the level just won.
+  void ReplayLevel();
+  void NextLevel();
+  // The bar's rewarded actions; ignored outside play, once the level is decided, while an
+  // item moves or while the check after a snap runs.
+  void OnSkipLevelButtonClick();
+  void WatchHintVideo();
+  // The skip video's reward: leaves the level unplayed and goes on.
+  void SkipNewLevel();
+  // The first outcome of a level is final; a later DOWin or DOLose is ignored.
+  void DOWin();
+  void DOLose();
+
+ protected:
+  void Created() override;
+  void Start() override;
+  void OnDestroyed() override;
+
+ private:
+  [[nodiscard]] bool CanShowReward() const;
+  void ShowHintReward();
+  // After a win or skip: the level currentLevelID, or the list once level 30 is done.
+  void GoOnAfterLevel();
+  void OpenLevelList(bool scrollToFirst);
+  void FinishOutcome(bool isWin);
+  [[nodiscard]] float CurrentScreenAspect() const;
+  void CalibrationUI();
+
+  // Counts loads, so that a delayed step meant for one level never acts on the next.
+  std::uint64_t loadSerial_ = 0;
+};
+
+}  // namespace spinsight

@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "events/callback.h"
+
+namespace engine {
+class Collider2D;
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace spinsight {
+
+class DynamicItem;
+class ItemObject;
+class Level;
+
+// A spin: a disc the player turns by dragging around its centre. On release every spin of
+// the level snaps to the nearest quarter turn in 0.1 s; then the moving items look for their
+// targets and the hint moves on. Angles are world Z degrees, counter-clockwise.
+class RotateObject : public engine::Component {
+  SPINSIGHT_KIND(RotateObject)
+
+ public:
+  enum class HighlightMode { Scale = 0, Border = 1 };
+
+  // The press area: a press counts only where the point test returns exactly this collider.
+  engine::Collider2D* col = nullptr;
+  // The spin's other collider (its walls); off during the press test.
+  engine::Collider2D* spinCol = nullptr;
+  engine::Vec3 screenPos{};
+  float angleOffset = 0;
+  bool isMousePressed = false;
+  // The angle at the last release, in (-180, 180].
+  float rotationZ = 0;
+  // The spin drives neighbor: both take the same absolute angle while dragged.
+  bool isDependent = false;
+  RotateObject* neighbor = nullptr;
+  std::vector<ItemObject*> listItemInsideSpin;
+  HighlightMode highlightMode = HighlightMode::Scale;
+  static constexpr float ratioScale = 1.1f;
+  engine::Vec3 defaultScale{1, 1, 1};
+  engine::Vec3 targetScale{1, 1, 1};
+  engine::SpriteRenderer* spinSprite = nullptr;
+  std::shared_ptr<engine::Sprite> spriteSpinDefault;
+  std::shared_ptr<engine::Sprite> spriteSpinHighlight;
+
+  // The node's world Z angle in (-180, 180].
+  [[nodiscard]] float GetCurrentRotationZ() const;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  // The snap to the nearest quarter turn, exactly 45 degrees rounding away from 0.
+  void UpdateNewRotation(float rotationZ, Callback<> onUpdate, Callback<> onComplete);
+  [[nodiscard]] bool IsMouseMoved() const;
+  void Press(engine::Vec2 pointer, engine::Vec2 world);
+  void Drag(engine::Vec2 pointer);
+  void Release(Level& level);
+  void SetHighlight(bool isOn);
+  void UpdateItemAngles();
+  void SetItemCollidersEnabled(bool isOn);
+  // Runs once for every spin that snapped.
+  void OnSnapComplete();
+  static void OnCheckComplete(Level* level, DynamicItem* item);
+};
+
+}  // namespace spinsight

@@ -1,0 +1,98 @@
+#pragma once
+// A headless scene on the simulated clock for the flow, hint and sound tests: every engine
+// service a game component reaches, an in-memory preferences store bound to SectionSettings,
+// a resource loader on tests/fixtures, and the log lines kept for assertions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/resource_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/platform/random.h"
+#include "engine/time/clock.h"
+#include "game/section_settings.h"
+
+namespace flowtest {
+
+class Harness {
+ public:
+  explicit Harness(std::string dataRoot = SPINSIGHT_FIXTURES)
+      : log(false), audio(&log, &clock), resources(std::move(dataRoot), &log) {
+    log.AddSink([this](engine::Log::Level level, std::string_view line) {
+      listLines.emplace_back(line);
+      if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
+    });
+    context.clock = &clock;
+    context.log = &log;
+    context.prefs = &prefs;
+    context.resources = &resources;
+    context.input = &input;
+    context.audio = &audio;
+    context.random = &random;
+    spinsight::SectionSettings::Bind(&prefs);
+    scene = std::make_unique<engine::Scene>(context);
+  }
+  ~Harness() {
+    scene.reset();
+    spinsight::SectionSettings::Bind(nullptr);
+  }
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  void Frame() {
+    clock.Tick();
+    input.BeginFrame();
+    scene->Update();
+    audio.Update(clock.TimeExact());
+    scene->EndFrame();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  // Frames until `seconds` of game time have passed (rounded to whole frames).
+  void RunFor(double seconds) {
+    Frames(static_cast<int>(std::lround(seconds / (1.0 / 60.0))));
+  }
+  [[nodiscard]] double Now() const { return clock.TimeExact(); }
+
+  engine::Node* Instantiate(std::string_view path, engine::Node* parent = nullptr) {
+    return resources.Instantiate(path, parent ? parent : scene->Root());
+  }
+
+  [[nodiscard]] int CountLines(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : listLines)
+      if (line == text) ++n;
+    return n;
+  }
+  [[nodiscard]] int CountLinesContaining(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : listLines)
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  engine::SimulatedClock clock;
+  engine::Log log;
+  engine::PrefsStore prefs;
+  engine::AudioSystem audio;
+  engine::ResourceLoader resources;
+  engine::Input input;
+  engine::Random random{7};
+  engine::EngineContext context;
+  std::unique_ptr<engine::Scene> scene;
+  std::vector<std::string> listLines;
+  std::vector<std::string> listErrors;
+};
+
+}  // namespace flowtest

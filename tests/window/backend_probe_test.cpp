@@ -1,0 +1,181 @@
+// One small template through the whole backend: drawn headless and probed pixel by pixel, then
+// shown in a real window where a real X pointer click reaches a button's handler.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/assets/registry.h"
+#include "engine/assets/resource_loader.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/display.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/time/clock.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClickProbe : public engine::Component {
+  SPINSIGHT_KIND(ClickProbe)
+ public:
+  void Count() { ++clicks; }
+  static inline int clicks = 0;
+};
+
+SPINSIGHT_REGISTER_KIND(ClickProbe) { kind.Operation("Count", &ClickProbe::Count); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The probe's data: its template, its sprite and the game's fonts in one temporary data root.
+fs::path MakeDataRoot() {
+  const fs::path root = fs::path(::testing::TempDir()) / "backend_probe_data";
+  fs::remove_all(root);
+  const fs::path fixtures = fs::path(SPINSIGHT_FIXTURES) / "templates" / "probe";
+  fs::create_directories(root / "sprites");
+  fs::copy(fixtures / "backend_probe.json", root / "backend_probe.json");
+  fs::copy(fixtures / "sprites" / "quadrants.png", root / "sprites" / "quadrants.png");
+  fs::copy(fs::path(SPINSIGHT_DATA_DIR) / "fonts", root / "fonts", fs::copy_options::recursive);
+  return root;
+}
+
+class Probe {
+ public:
+  explicit Probe(bool headless) : log(false), loader(MakeDataRoot().string(), &log) {
+    engine::DisplayOptions options;
+    options.isHeadless = headless;
+    options.title = "Spinsight backend probe";
+    display = engine::Display::Open(options, log, error);
+    if (!display) return;
+    context.clock = headless ? static_cast<engine::Clock*>(&simClock) : &realClock;
+    context.log = &log;
+    context.input = &input;
+    context.renderer = &display->GetRenderer();
+    context.resources = &loader;
+    scene = std::make_unique<engine::Scene>(context);
+    root = loader.Instantiate("backend_probe", scene->Root());
+  }
+
+  void Frame() {
+    context.clock->Tick();
+    display->PumpEvents(&input);
+    input.BeginFrame();
+    scene->Update();
+    engine::RenderScene(*scene, display->GetRenderer(), context.mainCamera);
+    display->Present();
+    scene->EndFrame();
+  }
+
+  // Keeps the last drawn frame for At().
+  void Capture() { pixels = display->GetRenderer().ReadPixels(); }
+  // A screen pixel (origin bottom-left) of the captured frame.
+  [[nodiscard]] Rgb At(int x, int y) const {
+    const auto& r = display->GetRenderer();
+    const int row = r.ScreenHeight() - 1 - y;
+    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(r.ScreenWidth()) +
+                           static_cast<std::size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  std::string error;
+  engine::Log log;
+  engine::ResourceLoader loader;
+  engine::SimulatedClock simClock;
+  engine::RealClock realClock;
+  engine::Input input;
+  std::unique_ptr<engine::Display> display;
+  engine::EngineContext context;
+  std::unique_ptr<engine::Scene> scene;
+  engine::Node* root = nullptr;
+  std::vector<std::uint8_t> pixels;
+};
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance) {
+  if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
+      std::abs(got.b - want.b) > tolerance)
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b
+                                         << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionSuccess();
+}
+
+constexpr Rgb kBackground{0x33, 0x44, 0x66}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
+    kWhite{255, 255, 255};
+
+Rgb Mix(Rgb top, Rgb under, float alpha) {
+  auto m = [alpha](int a, int b) { return static_cast<int>(a * alpha + b * (1 - alpha) + 0.5f); };
+  return {m(top.r, under.r), m(top.g, under.g), m(top.b, under.b)};
+}
+
+// Where each quadrant of the 200-pixel pictures lands (screen pixels, origin bottom-left).
+struct PixelCase {
+  const char* what;
+  int x, y;
+  Rgb want;
+};
+
+void ExpectProbePixels(Probe& p, int tolerance) {
+  p.Capture();
+  // The quadrant picture is red, green over blue, white. Turned a quarter counter-clockwise,
+  // green comes to the top-left; mirrored, red and green swap sides.
+  const Rgb half = Mix(kRed, kBackground, 0.5f);
+  const PixelCase cases[] = {
+      {"rotated top-left", 110, 990, kGreen},     {"rotated top-right", 210, 990, kWhite},
+      {"rotated bottom-left", 110, 890, kRed},    {"rotated bottom-right", 210, 890, kBlue},
+      {"mirrored top-left", 510, 990, kGreen},    {"mirrored top-right", 610, 990, kRed},
+      {"mirrored bottom-left", 510, 890, kWhite}, {"mirrored bottom-right", 610, 890, kBlue},
+      {"half-transparent red over background", 310, 690, half},
+      {"image in a half-transparent group", 360, 200, Mix(kWhite, kBackground, 0.5f)},
+      {"background", 20, 20, kBackground},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Near(p.At(c.x, c.y), c.want, tolerance)) << c.what;
+  // The title's glyphs are yellow somewhere in its box and nowhere beside it.
+  int yellow = 0;
+  for (int y = 1150; y < 1250; y += 2)
+    for (int x = 100; x < 620; x += 2)
+      if (Near(p.At(x, y), {0xFF, 0xE0, 0x66}, 40)) ++yellow;
+  EXPECT_GT(yellow, 50) << "the title text was not drawn";
+}
+
+TEST(BackendProbe, HeadlessFrameShowsEveryPieceWhereItBelongs) {
+  Probe p(true);
+  ASSERT_TRUE(p.display) << p.error;
+  ASSERT_TRUE(p.root) << "the probe template did not load";
+  p.Frame();
+  ExpectProbePixels(p, 6);  // smooth scaling of the 2-texel picture blurs its inner edges
+}
+
+// Runs only with a display (CTest runs it under xvfb-run).
+TEST(RealWindow, XPointerClickReachesTheButtonHandler) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Probe p(false);
+  ASSERT_TRUE(p.display) << p.error;
+  ASSERT_TRUE(p.root);
+  for (int i = 0; i < 5; ++i) p.Frame();
+  ExpectProbePixels(p, 12);  // a hardware renderer may filter edges a little
+
+  ClickProbe::clicks = 0;
+  // A real X click in the middle of the window, from outside the process.
+  const char* args[] = {"xdotool", "search", "--sync", "--name", "Spinsight backend probe",
+                        "mousemove", "--window", "%1", "150", "150",
+                        "click", "1", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(args), environ), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ClickProbe::clicks == 0 && std::chrono::steady_clock::now() < deadline) p.Frame();
+  for (int i = 0; i < 10; ++i) p.Frame();  // a second click would show up here
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(ClickProbe::clicks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "ui/win_popup.h"
+
+#include <memory>
+
+#include "audio/sound_manager.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/platform/random.h"
+#include "engine/render/camera.h"
+#include "engine/time/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/particle_burst.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/game_controller.h"
+#include "game/section_settings.h"
+#include "game/task_util.h"
+#include "puzzle/level.h"
+#include "services/bridge.h"
+#include "services/cross_ads_event.h"
+#include "services/interstitial_position.h"
+#include "ui/game_play.h"
+#include "ui/list_level.h"
+#include "ui/rate_controller.h"
+#include "ui/ui_controller.h"
+
+namespace spinsight {
+
+namespace result_popup {
+
+void ShowRandomTitle(engine::Component& owner, engine::Text* text,
+                     const std::vector<std::string>& titles) {
+  if (!text || titles.empty()) return;
+  engine::Random* random = owner.Context().random;
+  const int count = static_cast<int>(titles.size());
+  const int i = random ? random->Range(0, count) : 0;
+  text->text = titles[static_cast<std::size_t>(i)];
+}
+
+engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board) {
+  if (!board) return {};
+  const engine::Canvas* canvas = engine::Canvas::Of(board);
+  const engine::Camera* camera = owner.Context().mainCamera;
+  if (!canvas || !camera) return board->Position();
+  // The node's pivot, in canvas units, then on screen, then in the world.
+  const engine::Vec3 inCanvas = engine::UiLayout::InCanvas(*board).matrix.Apply({0, 0, 0});
+  const engine::Vec2 screen = canvas->CanvasToScreen(inCanvas.XY());
+  return camera->ScreenToWorld({screen.x, screen.y, 0});
+}
+
+void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
+                       const engine::Node* focus, const engine::Node* board,
+                       std::function<void()> onScaled) {
+  engine::Scene* scene = owner.GetScene();
+  if (!scene || !levelRoot) return;
+  const engine::Vec3 f = focus ? focus->Position() : levelRoot->Position();
+  const engine::Vec3 p = BoardPoint(owner, board);
+  const engine::Vec3 to{p.x - kLevelScale * f.x, p.y - kLevelScale * f.y, levelRoot->Position().z};
+  scene->Tweens().Move(levelRoot, to, kLevelMoveTime).SetOwner(&owner);
+  auto& scale = scene->Tweens()
+                    .Scale(levelRoot, {kLevelScale, kLevelScale, kLevelScale}, kLevelMoveTime)
+                    .SetOwner(&owner);
+  if (onScaled) scale.OnComplete(std::move(onScaled));
+}
+
+namespace {
+
+void RevealFrom(engine::Component& owner, std::shared_ptr<std::vector<engine::Node*>> buttons,
+                std::size_t index, std::function<void()> onDone) {
+  engine::Scene* scene = owner.GetScene();
+  if (!scene) return;
+  if (index >= buttons->size()) {
+    if (onDone) onDone();
+    return;
+  }
+  engine::Node* button = (*buttons)[index];
+  auto next = [&owner, buttons, index, onDone = std::move(onDone)]() mutable {
+    RevealFrom(owner, buttons, index + 1, std::move(onDone));
+  };
+  if (!button) {
+    next();
+    return;
+  }
+  auto& tween = scene->Tweens().Scale(button, {1, 1, 1}, kButtonTime).SetOwner(&owner);
+  if (index == 0) tween.SetDelay(kFirstButtonDelay);
+  tween.OnComplete(std::move(next));
+}
+
+}  // namespace
+
+void RevealButtons(engine::Component& owner, std::vector<engine::Node*> buttons,
+                   std::function<void()> onDone) {
+  RevealFrom(owner, std::make_shared<std::vector<engine::Node*>>(std::move(buttons)), 0,
+             std::move(onDone));
+}
+
+void HideButtons(engine::Component& owner, const std::vector<engine::Node*>& buttons) {
+  engine::Scene* scene = owner.GetScene();
+  for (engine::Node* button : buttons) {
+    if (!button) continue;
+    // A reveal still under way would bring the button back on a closed popup.
+    if (scene) scene->Tweens().KillTarget(button, false);
+    button->SetLocalScale({0, 0, 0});
+  }
+}
+
+}  // namespace result_popup
+
+namespace {
+
+bool LastLevelWasPlayed(const GameController& game) {
+  return game.currentLevelID == SectionSettings::TotalLevel && !game.playBeforeLastLevel;
+}
+
+}  // namespace
+
+void WinPopup::OnOpen() {
+  GetNode()->SetActive(true);
+  GameController* game = GameController::instance;
+  if (game && LastLevelWasPlayed(*game)) SectionSettings::SetIsWinAll(true);
+  result_popup::ShowRandomTitle(*this, tittle, tittleRandoms);
+  if (SoundManager* sound = SoundManager::instance) {
+    sound->ControlBGM();
+    sound->PlayRandomAudioClip(sound->listDialogWin);
+  }
+  engine::Scene* scene = GetScene();
+  if (scene && container)
+    scene->Tweens().Fade(container, 1.0f, result_popup::kFadeInTime).SetOwner(this);
+  if (game && game->currentLevel) {
+    const Level* level = game->currentLevel;
+    result_popup::BringLevelToBoard(*this, level->GetNode(), level->focusWin, boardShowLevel,
+                                    [this] {
+                                      for (engine::ParticleBurst* fx : fxWin)
+                                        if (fx) fx->Play(true);
+                                    });
+  }
+  // The rate controller owns the check, so closing the popup early does not cancel it.
+  if (RateController* rate = RateController::instance)
+    TaskUtil::Delay(
+        rate, [] { if (RateController::instance) RateController::instance->CheckRateStatus(); },
+        RateController::kCheckDelay);
+  result_popup::RevealButtons(*this, {replayButton, selectLevelButton, nextButton}, [this] {
+    if (crossAds) crossAds->ShowCrossAds();
+  });
+}
+
+void WinPopup::OnClose() {
+  for (engine::ParticleBurst* fx : fxWin)
+    if (fx) fx->Stop(true);
+  if (container) container->alpha = 0;
+  if (levelPlay) {
+    if (engine::Scene* scene = GetScene()) scene->Tweens().KillTarget(levelPlay, false);
+    levelPlay->SetLocalScale({1, 1, 1});
+    levelPlay->SetLocalPosition({0, 0, 0});
+  }
+  result_popup::HideButtons(*this, {replayButton, nextButton, selectLevelButton});
+  if (crossAds) crossAds->HideCrossAds();
+  GetNode()->SetActive(false);
+}
+
+void WinPopup::OnClickNextLevel() {
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([this] {
+    GameController* game = GameController::instance;
+    UIController* ui = UIController::instance;
+    if (game && !LastLevelWasPlayed(*game)) {
+      game->LoadLevel(game->currentLevelID);
+      if (game->currentLevelID > 2 && Bridge::instance)
+        Bridge::instance->ShowInterstitial(InterstitialPosition::NextButtonClick);
+      if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+    } else if (ui && ui->listLevel) {
+      // The finished level stays behind the list until another one is loaded.
+      ui->listLevel->OnOpen(true, false);
+    }
+    OnClose();
+  });
+}
+
+void WinPopup::OnClickReplayLevel() {
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([this] {
+    GameController* game = GameController::instance;
+    UIController* ui = UIController::instance;
+    if (game) {
+      game->ReplayLevel();
+      if (game->currentLevelID > 2 && Bridge::instance)
+        Bridge::instance->ShowInterstitial(InterstitialPosition::ReplayButtonClick);
+    }
+    if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+    OnClose();
+  });
+}
+
+void WinPopup::OnClickSelectLevel() {
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([this] {
+    UIController* ui = UIController::instance;
+    if (ui && ui->listLevel) ui->listLevel->OnOpen(false, false);
+    OnClose();
+    if (GameController::instance) GameController::instance->DestroyLevel();
+  });
+  if (crossAds) crossAds->HideCrossAds();
+}
+
+SPINSIGHT_REGISTER_KIND(WinPopup) {
+  kind.Field("container", &WinPopup::container)
+      .Field("levelPlay", &WinPopup::levelPlay)
+      .Field("boardShowLevel", &WinPopup::boardShowLevel)
+      .Field("tittle", &WinPopup::tittle)
+      .Field("fxWin", &WinPopup::fxWin)
+      .Field("replayButton", &WinPopup::replayButton)
+      .Field("selectLevelButton", &WinPopup::selectLevelButton)
+      .Field("nextButton", &WinPopup::nextButton)
+      .Field("crossAds", &WinPopup::crossAds)
+      .Field("tittleRandoms", &WinPopup::tittleRandoms)
+      .Operation("OnOpen", &WinPopup::OnOpen)
+      .Operation("OnClose", &WinPopup::OnClose)
+      .Operation("OnClickNextLevel", &WinPopup::OnClickNextLevel)
+      .Operation("OnClickReplayLevel", &WinPopup::OnClickReplayLevel)
+      .Operation("OnClickSelectLevel", &WinPopup::OnClickSelectLevel);
+}
+
+}  // namespace spinsight
