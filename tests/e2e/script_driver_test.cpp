@@ -1,0 +1,95 @@
+// The automation driver as a player's bug report would use it: scripts in, dumps out.
+#include <gtest/gtest.h>
+
+#include "app/script.h"
+#include "run_game.h"
+
+namespace {
+
+using spinsight::app::ParseScript;
+
+struct BadLine {
+  const char* script;
+  const char* error;
+};
+
+TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
+  const BadLine cases[] = {
+      {"wait 1\nfly 3 4\n", "line 2: unknown command 'fly'"},
+      {"# comment\n\nwait\n", "line 3: expected 'wait SECONDS'"},
+      {"tap 10\n", "line 1: expected 'tap X Y'"},
+      {"tap 10 abc\n", "line 1: 'abc' is not a number; expected 'tap X Y'"},
+      {"drag 1 2 3 4\n", "line 1: expected 'drag X1 Y1 X2 Y2 SECONDS'"},
+      {"wait -1\n", "line 1: a time cannot be negative"},
+      {"turn Spin1\n", "line 1: expected 'turn SPIN DEGREES [SECONDS]'"},
+      {"turn Spin1 90 0.3 7\n", "line 1: expected 'turn SPIN DEGREES [SECONDS]'"},
+      {"set ads.fill\n", "line 1: expected 'set NAME VALUE'"},
+      {"dump now\n", "line 1: expected 'dump'"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseScript(c.script);
+    ASSERT_TRUE(parsed.error.has_value()) << c.script;
+    EXPECT_EQ(*parsed.error, c.error) << c.script;
+  }
+}
+
+TEST(ScriptParsing, CommentsBlanksAndOptionalNumbers) {
+  const auto parsed = ParseScript("  # only a comment\n\nturn Spin2 -90   # back\nturn Spin1 45 1.5\nquit");
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  ASSERT_EQ(parsed.commands.size(), 3u);
+  EXPECT_EQ(parsed.commands[0].line, 3);
+  EXPECT_EQ(parsed.commands[0].text, "Spin2");
+  EXPECT_EQ(parsed.commands[0].numbers, std::vector<float>{-90});
+  EXPECT_EQ(parsed.commands[1].numbers, (std::vector<float>{45, 1.5f}));
+}
+
+TEST(ScriptRun, MalformedScriptStopsBeforeTheGameWithExitTwo) {
+  const auto dir = e2e::FreshDataDir("malformed");
+  const auto r = e2e::RunGame(dir, "wait 0.1\ndump\ntap 1 two\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 3: 'two' is not a number"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.Dumps().empty()) << "nothing runs when a line is bad";
+}
+
+TEST(ScriptRun, FailingCommandStopsTheRunAtItsLine) {
+  const auto dir = e2e::FreshDataDir("failing");
+  const auto r = e2e::RunGame(dir, "dump\nclick NoSuchButton\ndump\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: no active, interactable button 'NoSuchButton'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.Dumps().size(), 1u);
+}
+
+TEST(ScriptRun, WaitRunsSimulatedFramesAndDumpCarriesTimeFrameAndPrefs) {
+  const auto dir = e2e::FreshDataDir("dump");
+  const auto r = e2e::RunGame(dir, "wait 0.45\ndump\nwait 1\ndump\n",
+                              "--pref CurrentLevelKey=5 --pref Greeting=hello");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  EXPECT_EQ(dumps[0]["frame"], 27);
+  EXPECT_NEAR(dumps[0]["time"].get<double>(), 0.45, 1e-9);
+  EXPECT_EQ(dumps[1]["frame"], 87);
+  EXPECT_EQ(dumps[0]["prefs"]["Greeting"], "hello");
+  EXPECT_TRUE(dumps[0]["log"].is_array());
+  EXPECT_TRUE(dumps[1]["log"].empty() || dumps[1]["log"] != dumps[0]["log"])
+      << "each dump carries only the lines since the one before";
+}
+
+TEST(ScriptRun, UnknownControlIsAnError) {
+  const auto dir = e2e::FreshDataDir("control");
+  const auto r = e2e::RunGame(dir, "set warp.speed 9\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 1: unknown control 'warp.speed'"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRun, ScreenshotWritesThePicture) {
+  const auto dir = e2e::FreshDataDir("shot");
+  const auto png = dir / "shot.png";
+  const auto r = e2e::RunGame(dir, "wait 0.1\nscreenshot " + png.string() + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string bytes = e2e::Slurp(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+}  // namespace
