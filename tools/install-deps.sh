@@ -8,7 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-quicksand fonts-dejavu-core
-  librsvg2-bin sox libsox-fmt-all espeak-ng ffmpeg
+  librsvg2-bin pngquant sox libsox-fmt-all espeak-ng ffmpeg
   xvfb xdotool x11-utils time python3
 )
 missing=()

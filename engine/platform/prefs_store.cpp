@@ -59,7 +59,7 @@ class Statement {
 };
 
 void BindKey(sqlite3_stmt* stmt, int index, std::string_view key) {
-  sqlite3_bind_text(stmt, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, index, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 // The first row's text of a one-statement query, or nullopt with `why` set on failure.
@@ -352,7 +352,7 @@ void PrefsStore::Store(std::string_view key, Value value) {
           else if constexpr (std::is_same_v<T, float>)
             sqlite3_bind_double(st, 3, static_cast<double>(v));
           else
-            sqlite3_bind_text(st, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, v.empty() ? "" : v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         },
         value);
     if (!db_->Run(st) && log_)

@@ -312,7 +312,10 @@ void ScrollListView::OnDrag(const PointerEvent& event) {
 void ScrollListView::OnEndDrag(const PointerEvent& /*event*/) { isDragging_ = false; }
 
 void ScrollListView::Update() {
-  if (ViewportSize() != laidOutViewport_) RefreshCells();
+  if (ViewportSize() != laidOutViewport_) {
+    scrollPosition_ = Clamp(scrollPosition_);
+    RefreshCells();
+  }
   const float dt = FrameDelta();
   if (dt <= 0) return;
   if (isDragging_ || hasDragSample_) {

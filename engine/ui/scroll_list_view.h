@@ -54,7 +54,7 @@ class ScrollListView : public Component, public PointerDragHandler {
   // Scrolls at once so that the point at `cellOffset` of the record (0 its start edge, 1 its
   // end edge) lies at `scrollerOffset` of the viewport, clamped to what the list can scroll.
   // With useSpacing the record's extent takes in half the spacing on either side.
-  void JumpToDataIndex(int dataIndex, float scrollerOffset = 0, float cellOffset = 0,
+  void JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOffset,
                        bool useSpacing = true);
   // The same fraction for both offsets: 0.5 centres the record, 1 puts its end on the end edge.
   void JumpToDataIndex(int dataIndex, float offset) { JumpToDataIndex(dataIndex, offset, offset); }

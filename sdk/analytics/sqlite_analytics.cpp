@@ -34,7 +34,9 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  // An empty view may carry no pointer, which SQLite would bind as NULL.
+  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A headless scene on the simulated clock for the flow, hint and sound tests: every engine
 // service a game component reaches, an in-memory preferences store bound to SectionSettings,
-// a resource loader on tests/fixtures, and the log lines kept for assertions.
+// a resource loader on tests/fixtures/flow, and the log lines kept for assertions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +26,7 @@ namespace flowtest {
 
 class Harness {
  public:
-  explicit Harness(std::string dataRoot = SPINSIGHT_FIXTURES)
+  explicit Harness(std::string dataRoot = SPINSIGHT_FIXTURES "/flow")
       : log(false), audio(&log, &clock), resources(std::move(dataRoot), &log) {
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       listLines.emplace_back(line);

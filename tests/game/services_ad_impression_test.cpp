@@ -39,7 +39,7 @@ TEST(AdImpression, SixParametersInOrderForEveryFormat) {
 }
 
 TEST(AdImpression, ThePlatformNameIsASetting) {
-  AdsRig rig({{"ShowAds.adPlatform", "OtherMediation"}});
+  AdsRig rig(Overrides{{"ShowAds.adPlatform", "OtherMediation"}});
   rig.ads->RaiseRevenue(AdFormat::Banner, {"N", "u", "BANNER", 1});
   const auto events = rig.world.Services().GetAnalytics().Events("ad_impression");
   ASSERT_EQ(events.size(), 1u);

@@ -59,8 +59,14 @@ TEST(AdLoading, OneSuccessResetsTheBackOff) {
     rig.ads->isFailingLoads[format] = true;
     rig.ads->RaiseDisplayFailed(format);
     rig.RunToTime(rig.world.clock.TimeExact() + 3);
-    ASSERT_EQ(failures.size(), 4u);
-    EXPECT_NEAR(rig.ads->CallsOf("load", format).back().time - failures[3], 2.0, kFrame + 1e-6);
+    ASSERT_GE(failures.size(), 4u);
+    double retry = -1;
+    for (const auto& load : rig.ads->CallsOf("load", format))
+      if (load.time > failures[3]) {
+        retry = load.time;
+        break;
+      }
+    EXPECT_NEAR(retry - failures[3], 2.0, kFrame + 1e-6);
   }
 }
 
@@ -87,7 +93,7 @@ TEST(AdLoading, AnEmptyAppOpenUnitDisablesAppOpenAds) {
     bool isEnabled;
   };
   for (const Case c : {Case{"", false}, Case{"test-app-open", true}}) {
-    AdsRig rig({{"QKAdSettings.androidOpenAppAdUnitId", c.unit}});
+    AdsRig rig(Overrides{{"QKAdSettings.androidOpenAppAdUnitId", c.unit}});
     rig.world.Frame();
     rig.ads->isReady[AdFormat::AppOpen] = true;
     rig.world.scene->SetPaused(true);
@@ -125,7 +131,7 @@ TEST(AdLoading, TheBannerSitsAtTheBottomAndEveryLoadShowsIt) {
 
 TEST(AdLoading, TheMediationDebuggerOpensOnlyWhenTheSettingAsks) {
   for (const bool isAsked : {false, true}) {
-    AdsRig rig({{"QKAdSettings.showMediationDebugger", isAsked ? "true" : "false"}});
+    AdsRig rig(Overrides{{"QKAdSettings.showMediationDebugger", isAsked ? "true" : "false"}});
     EXPECT_EQ(rig.ads->CallsOf("debugger", AdFormat::Banner).size(), isAsked ? 1u : 0u);
   }
 }

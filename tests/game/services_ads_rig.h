@@ -13,7 +13,7 @@
 namespace services_test {
 
 struct AdsRig {
-  explicit AdsRig(std::vector<std::pair<std::string, std::string>> overrides = {},
+  explicit AdsRig(Overrides overrides = {},
                   bool isInterstitialFailing = false)
       : world(std::move(overrides)) {
     auto fake = std::make_unique<FakeAdNetwork>(world.clock);

@@ -58,9 +58,12 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Settings given on top of data/settings/, as the command line's --setting does.
+using Overrides = std::vector<std::pair<std::string, std::string>>;
+
 class ServicesWorld {
  public:
-  explicit ServicesWorld(std::vector<std::pair<std::string, std::string>> overrides = {})
+  explicit ServicesWorld(Overrides overrides = {})
       : dataFolder(folder.Path() / "data") {
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       lines.push_back({level, std::string(line)});

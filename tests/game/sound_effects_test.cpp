@@ -13,7 +13,7 @@ using spinsight::SoundManager;
 class SoundEffects : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = h.Instantiate("flow/sound_manager.json");
+    root = h.Instantiate("sound_manager.json");
     ASSERT_NE(root, nullptr);
     sound = SoundManager::instance;
     ASSERT_NE(sound, nullptr);
@@ -133,7 +133,7 @@ TEST_F(SoundEffects, TheSoundSwitchLeavesTheMusicAlone) {
 }
 
 TEST_F(SoundEffects, ASecondManagerDestroysItselfAndLeavesTheFirst) {
-  engine::Node* second = h.Instantiate("flow/sound_manager.json");
+  engine::Node* second = h.Instantiate("sound_manager.json");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(SoundManager::instance, sound);
   EXPECT_TRUE(second->IsDestroyPending());

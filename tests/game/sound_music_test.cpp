@@ -17,7 +17,7 @@ using spinsight::SoundManager;
 class SoundMusic : public ::testing::Test {
  protected:
   void Load() {
-    root = h.Instantiate("flow/sound_manager.json");
+    root = h.Instantiate("sound_manager.json");
     ASSERT_NE(root, nullptr);
     sound = SoundManager::instance;
     ASSERT_NE(sound, nullptr);
@@ -155,7 +155,7 @@ TEST_F(SoundMusic, TheSwitchesAreReadWhenTheManagerIsCreated) {
   root->Destroy();
   h.Frame();
   ASSERT_EQ(SoundManager::instance, nullptr);
-  ASSERT_NE(other.Instantiate("flow/sound_manager.json"), nullptr);
+  ASSERT_NE(other.Instantiate("sound_manager.json"), nullptr);
   ASSERT_NE(SoundManager::instance, nullptr);
   EXPECT_FALSE(SoundManager::instance->MusicEnable());
   EXPECT_FALSE(SoundManager::instance->SoundEnable());

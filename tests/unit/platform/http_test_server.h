@@ -15,7 +15,8 @@
 
 class LoopbackServer {
  public:
-  LoopbackServer() = default;
+  // One request a connection, so that stopping never waits for an idle client.
+  LoopbackServer() { server_.set_keep_alive_max_count(1); }
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   ~LoopbackServer() { Stop(); }

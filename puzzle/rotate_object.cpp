@@ -1,0 +1,190 @@
+#include "puzzle/rotate_object.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/sound_manager.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/time/tween.h"
+#include "game/game_controller.h"
+#include "puzzle/dynamic_item.h"
+#include "puzzle/item_object.h"
+#include "puzzle/level.h"
+#include "ui/input_util.h"
+
+namespace spinsight {
+
+namespace {
+constexpr float kSnapSeconds = 0.1f;
+constexpr float kHighlightSeconds = 0.1f;
+}  // namespace
+
+float RotateObject::GetCurrentRotationZ() const {
+  float z = GetNode()->EulerAngles().z;
+  if (z > 180.0f) z -= 360.0f;
+  return z;
+}
+
+void RotateObject::Start() {
+  listItemInsideSpin = GetNode()->GetComponentsInChildren<ItemObject>();
+  defaultScale = GetNode()->LocalScale();
+  targetScale = defaultScale * ratioScale;
+}
+
+void RotateObject::Update() {
+  Level* level = Level::Of(*this);
+  if (!level || level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) return;
+  const engine::EngineContext& context = Context();
+  if (!context.input || !context.mainCamera) return;
+  const engine::Input& input = *context.input;
+  const engine::Vec2 pointer = input.Position();
+  const engine::Vec3 world = context.mainCamera->ScreenToWorld({pointer.x, pointer.y, 0});
+
+  if (input.GetButtonDown() && !InputUtil::CheckTouchUI() && !isMousePressed)
+    Press(pointer, world.XY());
+  if (input.GetButton() && isMousePressed) Drag(pointer);
+  if (input.GetButtonUp()) Release(*level);
+}
+
+void RotateObject::Press(engine::Vec2 pointer, engine::Vec2 world) {
+  engine::PhysicsWorld* physics = Context().physics;
+  if (!physics) return;
+  // Only the press area may answer: the walls and the carried items step aside.
+  if (spinCol) spinCol->SetEnabled(false);
+  SetItemCollidersEnabled(false);
+  if (col && physics->OverlapPoint(world) == col) {
+    isMousePressed = true;
+    screenPos = Context().mainCamera->WorldToScreen(GetNode()->Position());
+    const engine::Vec2 right = GetNode()->Right();
+    angleOffset = (std::atan2(right.y, right.x) -
+                   std::atan2(pointer.y - screenPos.y, pointer.x - screenPos.x)) *
+                  engine::kRadToDeg;
+    SetHighlight(true);
+  }
+  if (spinCol) spinCol->SetEnabled(true);
+  SetItemCollidersEnabled(true);
+}
+
+// Absolute: the spin follows the pointer's angle around its centre, keeping the press offset.
+void RotateObject::Drag(engine::Vec2 pointer) {
+  const float angle =
+      std::atan2(pointer.y - screenPos.y, pointer.x - screenPos.x) * engine::kRadToDeg;
+  GetNode()->SetEulerAngles({0, 0, angle + angleOffset});
+  UpdateItemAngles();
+  if (isDependent && neighbor) {
+    neighbor->GetNode()->SetEulerAngles({0, 0, angle + angleOffset});
+    neighbor->UpdateItemAngles();
+  }
+  if (IsMouseMoved() && SoundManager::instance) SoundManager::instance->PlaySpin();
+}
+
+void RotateObject::Release(Level& level) {
+  isMousePressed = false;
+  level.isCheckedHint = false;
+  rotationZ = GetCurrentRotationZ();
+  SetHighlight(false);
+  UpdateNewRotation(
+      rotationZ, [this] { UpdateItemAngles(); }, [this] { OnSnapComplete(); });
+}
+
+void RotateObject::UpdateNewRotation(float rotationZ, Callback<> onUpdate,
+                                     Callback<> onComplete) {
+  int target = static_cast<int>(rotationZ) / 90 * 90;
+  if (std::fabs(rotationZ - static_cast<float>(target)) >= 45.0f)
+    target += rotationZ >= 0 ? 90 : -90;
+  GetScene()
+      ->Tweens()
+      .Rotate(GetNode(), {0, 0, static_cast<float>(target)}, kSnapSeconds)
+      .SetEase(engine::Ease::Linear)
+      .SetOwner(this)
+      .OnUpdate([onUpdate] { onUpdate(); })
+      .OnComplete([onComplete] { onComplete(); });
+}
+
+bool RotateObject::IsMouseMoved() const {
+  const engine::Vec2 delta = Context().input->Delta();
+  return delta.x != 0 || delta.y != 0;
+}
+
+void RotateObject::SetHighlight(bool isOn) {
+  if (highlightMode == HighlightMode::Border) {
+    if (spinSprite) spinSprite->sprite = isOn ? spriteSpinHighlight : spriteSpinDefault;
+    if (isDependent && neighbor && neighbor->spinSprite)
+      neighbor->spinSprite->sprite =
+          isOn ? neighbor->spriteSpinHighlight : neighbor->spriteSpinDefault;
+    return;
+  }
+  auto& tweens = GetScene()->Tweens();
+  tweens.Scale(GetNode(), isOn ? targetScale : defaultScale, kHighlightSeconds).SetOwner(this);
+  if (isDependent && neighbor)
+    tweens
+        .Scale(neighbor->GetNode(), isOn ? neighbor->targetScale : neighbor->defaultScale,
+               kHighlightSeconds)
+        .SetOwner(this);
+}
+
+void RotateObject::UpdateItemAngles() {
+  const float angle = GetCurrentRotationZ();
+  for (ItemObject* item : listItemInsideSpin)
+    if (item) item->UpdateAngles(angle);
+}
+
+void RotateObject::SetItemCollidersEnabled(bool isOn) {
+  for (ItemObject* item : listItemInsideSpin)
+    if (item && item->col) item->col->SetEnabled(isOn);
+}
+
+// Marks and checks the level's movers in order, stopping at one whose check still runs; then,
+// on the hint's last step, moves the hint on at once.
+void RotateObject::OnSnapComplete() {
+  if (GameController::instance) GameController::instance->blockSpam = true;
+  Level* level = Level::Of(*this);
+  if (!level) return;
+  const std::vector<ItemObject*> items = level->listItem;
+  for (ItemObject* item : items) {
+    auto* mover = dynamic_cast<DynamicItem*>(item);
+    if (!mover) continue;
+    if (mover->isChecked) return;
+    mover->isChecked = true;
+    mover->CheckTarget([level, mover] { OnCheckComplete(level, mover); });
+  }
+  if (level->CurrentHintStep() == level->HintCount() - 1 && !level->isCheckedHint) {
+    level->isCheckedHint = true;
+    level->NextHintStep();
+  }
+}
+
+void RotateObject::OnCheckComplete(Level* level, DynamicItem* item) {
+  if (level->isWin || level->isLose) return;
+  if (level->CurrentHintStep() < level->HintCount() - 1 && !level->isCheckedHint) {
+    level->isCheckedHint = true;
+    level->NextHintStep();
+  }
+  if (GameController::instance) GameController::instance->blockSpam = false;
+  item->isChecked = false;
+}
+
+SPINSIGHT_REGISTER_ENUM_AS(RotateObjectHighlightMode, RotateObject::HighlightMode,
+                           {"Scale", RotateObject::HighlightMode::Scale},
+                           {"Border", RotateObject::HighlightMode::Border});
+
+SPINSIGHT_REGISTER_KIND(RotateObject) {
+  kind.Field("col", &RotateObject::col)
+      .Field("spinCol", &RotateObject::spinCol)
+      .Field("isDependent", &RotateObject::isDependent)
+      .Field("neighbor", &RotateObject::neighbor)
+      .Field("highlightMode", &RotateObject::highlightMode)
+      .Field("spinSprite", &RotateObject::spinSprite)
+      .Field("spriteSpinDefault", &RotateObject::spriteSpinDefault)
+      .Field("spriteSpinHighlight", &RotateObject::spriteSpinHighlight);
+}
+
+}  // namespace spinsight
