@@ -1,0 +1,135 @@
+// Loading a level: the instance and its bookkeeping, the free hint of the first two levels,
+// and numbers that have no playable template.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/text.h"
+#include "flow_scene.h"
+
+namespace {
+
+class FlowLoad : public flowtest::FlowScene {};
+
+TEST_F(FlowLoad, InstantiatesTheTemplateUnderTheLevelParentAndReportsIt) {
+  Boot(30, 5);
+  Play(5);
+  engine::Node* parent = root->Find("Game/Levels");
+  ASSERT_NE(game->currentLevelNode, nullptr);
+  EXPECT_EQ(game->currentLevelNode->Parent(), parent);
+  EXPECT_EQ(LoadedName(), "Level_5");
+  EXPECT_EQ(game->currentLevel, game->currentLevelNode->GetComponent<spinsight::Level>());
+  EXPECT_EQ(game->currentLevelID, 5);
+  EXPECT_TRUE(InPlay());
+  EXPECT_EQ(ui->gamePlay->levelName->text, "LEVEL 5");
+  EXPECT_EQ(Lines("Load Level 05"), 1);
+  EXPECT_FALSE(game->playBeforeLastLevel);
+
+  for (int id : {29, 30, 29, 4}) {
+    game->LoadLevel(id);
+    h->Frame();
+    EXPECT_EQ(LoadedName(), "Level_" + std::to_string(id));
+    EXPECT_EQ(game->playBeforeLastLevel, id == 29) << id;
+    EXPECT_EQ(parent->ChildCount(), 1u) << "the previous level is gone";
+  }
+  EXPECT_EQ(Lines("Load Level 29"), 2);
+  EXPECT_EQ(ui->gamePlay->levelName->text, "LEVEL 4");
+  EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), 5) << "loading stores no progress";
+
+  game->DestroyLevel();
+  EXPECT_EQ(game->currentLevel, nullptr);
+  EXPECT_EQ(game->currentLevelNode, nullptr);
+  h->Frame();
+  EXPECT_EQ(parent->ChildCount(), 0u);
+  game->DestroyLevel();
+}
+
+struct FreeHintCase {
+  int level;
+  bool isFree;
+};
+
+TEST_F(FlowLoad, TheFirstTwoLevelsShowTheirHintAfterAFractionOfASecond) {
+  const FreeHintCase cases[] = {{1, true}, {2, true}, {3, false}, {30, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    Boot(30, c.level);
+    ui->gamePlay->OnOpen();
+    game->LoadLevel(c.level);
+    EXPECT_EQ(ui->hintObj->ActiveSelf(), !c.isFree);
+    h->RunFor(0.13);
+    EXPECT_FALSE(Level()->isShowedHint);
+    h->RunFor(0.04);
+    EXPECT_EQ(Level()->isShowedHint, c.isFree);
+    EXPECT_EQ(Level()->GetNode()->Find("Step/Arrow")->ActiveSelf(), c.isFree);
+    h->RunFor(1);
+    EXPECT_EQ(Level()->isShowedHint, c.isFree);
+    EXPECT_EQ(ui->hintObj->ActiveSelf(), !c.isFree);
+    EXPECT_EQ(Lines("Watch Hint 0" + std::to_string(c.level)), 0) << "a free hint is no video";
+  }
+}
+
+TEST_F(FlowLoad, AFreeHintIsNeverShownOnTheNextLevel) {
+  Boot(30, 1);
+  Play(1);
+  game->LoadLevel(3);
+  h->RunFor(0.5);
+  EXPECT_FALSE(Level()->isShowedHint);
+  EXPECT_TRUE(ui->hintObj->ActiveSelf());
+}
+
+TEST_F(FlowLoad, ANumberWithoutAPlayableTemplateOpensTheListAndKeepsProgress) {
+  for (int id : {0, 99, -3, 7}) {  // 7 is a damaged file
+    SCOPED_TRACE(testing::Message() << "level " << id);
+    Boot(5, 5);
+    Play(5);
+    const std::size_t errors = h->listErrors.size();
+    game->LoadLevel(id);
+    ui->gamePlay->OnOpen();  // what the callers do right after loading
+    ASSERT_EQ(h->listErrors.size(), errors + 1);
+    EXPECT_NE(h->listErrors.back().find("level " + std::to_string(id)), std::string::npos)
+        << h->listErrors.back();
+    h->Frame();
+    EXPECT_TRUE(ListShown());
+    EXPECT_FALSE(BarShown());
+    EXPECT_FALSE(InPlay());
+    EXPECT_EQ(game->currentLevel, nullptr);
+    EXPECT_EQ(root->Find("Game/Levels")->ChildCount(), 0u);
+    EXPECT_EQ(game->currentLevelID, 5);
+    EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), 5);
+    EXPECT_EQ(h->prefs.GetInt("BiggestPlayLevelKey", -1), 5);
+    h->RunFor(1);
+    EXPECT_EQ(h->listErrors.size(), errors + 1);
+  }
+}
+
+struct StoredLevelCase {
+  int stored;
+  bool isFirstOpen;
+};
+
+TEST_F(FlowLoad, AStoredLevelWithoutATemplateLeadsToTheListAtStartUp) {
+  const StoredLevelCase cases[] = {{0, true}, {99, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", first open " << c.isFirstOpen);
+    h.reset();
+    h = std::make_unique<flowtest::Harness>();
+    h->prefs.SetInt("CurrentLevelKey", c.stored);
+    h->prefs.SetInt("FirstOpenKey", c.isFirstOpen ? 1 : 0);
+    root = h->Instantiate("scene.json");
+    ASSERT_NE(root, nullptr);
+    game = spinsight::GameController::instance;
+    ui = spinsight::UIController::instance;
+    h->Frame();
+    if (!c.isFirstOpen) ui->OnPlayButtonClick();
+    h->RunFor(0.6);
+    EXPECT_TRUE(ListShown());
+    EXPECT_FALSE(BarShown());
+    EXPECT_FALSE(InPlay());
+    EXPECT_EQ(h->listErrors.size(), 1u);
+    EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), c.stored);
+    EXPECT_FALSE(h->prefs.HasKey("BiggestPlayLevelKey"));
+  }
+}
+
+}  // namespace

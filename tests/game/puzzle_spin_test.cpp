@@ -1,0 +1,176 @@
+// Spins: the snap on release, one spin driving another, taps, and releases the spins must not
+// see.
+#include <vector>
+
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "puzzle_harness.h"
+
+namespace puzzle_test {
+namespace {
+
+using SpinSnap = PuzzleScene;
+
+// Level 5 claims nothing at its rests, so one level serves every release. The tap lands in
+// the gap between the four spins.
+TEST_F(SpinSnap, AReleaseSnapsToTheNearestQuarterTurnWithHalfwayRoundingAwayFromZero) {
+  struct Case {
+    float released;
+    float rest;
+  };
+  const Case cases[] = {{44.9f, 0},   {45, 90},    {-45, -90},   {134, 90},  {135, 180},
+                        {-135, -180}, {180, 180},  {-44.9f, 0},  {100, 90},  {-100, -90},
+                        {0, 0},       {90, 90},    {-170, -180}, {10, 0}};
+  Load(5);
+  auto* spin = At<RotateObject>("SpinBL");
+  for (const Case& c : cases) {
+    SetAngle(*spin, c.released);
+    Tap({0, 0});
+    EXPECT_FLOAT_EQ(spin->rotationZ, c.released);
+    Wait(0.1f);
+    Frame();
+    EXPECT_LT(AngleGap(spin->GetCurrentRotationZ(), c.rest), 1e-3f) << c.released;
+    EXPECT_FALSE(spin->isMousePressed);
+  }
+  EXPECT_FALSE(At<DynamicItem>("Hero")->hasTarget);
+}
+
+TEST_F(SpinSnap, TheSnapTakesATenthOfASecond) {
+  Load(5);
+  auto* spin = At<RotateObject>("SpinTR");
+  SetAngle(*spin, 40);
+  Tap({0, 0});
+  Frames(3);  // halfway, linear
+  EXPECT_NEAR(spin->GetCurrentRotationZ(), 20, 0.5f);
+  Frames(3);
+  EXPECT_NEAR(spin->GetCurrentRotationZ(), 0, 1e-3f);
+}
+
+TEST_F(SpinSnap, TwoSpinsOneDrivingTheOtherRestOnTheSameQuarterTurn) {
+  struct Case {
+    float turned;
+    float rest;
+  };
+  const Case cases[] = {{100, 90}, {-130, -90}, {170, 180}, {30, 0}};
+  for (const Case& c : cases) {
+    Load(3);
+    auto* driver = At<RotateObject>("SpinA");
+    auto* driven = At<RotateObject>("SpinB");
+    SetAngle(*driven, -90);  // the driven spin takes the driver's angle, not its change
+    Turn(*driver, c.turned, 20, [&] {
+      EXPECT_LT(AngleGap(driven->GetCurrentRotationZ(), driver->GetCurrentRotationZ()), 1e-3f);
+    });
+    EXPECT_LT(AngleGap(driver->GetCurrentRotationZ(), c.turned), 0.05f) << c.turned;
+    EXPECT_TRUE(driver->isMousePressed);
+    EXPECT_FALSE(driven->isMousePressed);
+    Release(Grab("SpinA"));
+    Wait(0.1f);
+    Frame();
+    EXPECT_LT(AngleGap(driver->GetCurrentRotationZ(), c.rest), 1e-3f) << c.turned;
+    EXPECT_LT(AngleGap(driven->GetCurrentRotationZ(), c.rest), 1e-3f) << c.turned;
+  }
+}
+
+TEST_F(SpinSnap, AHeldSpinIsHighlightedByItsModeAndDrivesItsNeighboursToo) {
+  Load(3);
+  At<DynamicItem>("Pet")->listTarget.clear();  // it would set off after the first release
+  auto* spinA = At<RotateObject>("SpinA");  // Scale, driving SpinB
+  auto* spinB = At<RotateObject>("SpinB");  // Border
+  const auto lit = loader.Load<engine::Sprite>("sprites/puzzle/disc_lit");
+  const auto plain = loader.Load<engine::Sprite>("sprites/puzzle/disc");
+  Press(Grab("SpinA"));
+  Wait(0.1f);
+  Frame();
+  EXPECT_NEAR(spinA->GetNode()->LocalScale().x, 1.1f, 1e-4f);
+  EXPECT_NEAR(spinB->GetNode()->LocalScale().x, 1.1f, 1e-4f) << "the driver's mode counts";
+  EXPECT_EQ(spinB->spinSprite->sprite, plain);
+  Release(Grab("SpinA"));
+  Wait(0.1f);
+  Frame();
+  EXPECT_NEAR(spinA->GetNode()->LocalScale().x, 1.0f, 1e-4f);
+
+  Press(Grab("SpinB"));
+  EXPECT_EQ(spinB->spinSprite->sprite, lit);
+  EXPECT_NEAR(spinA->GetNode()->LocalScale().x, 1.0f, 1e-4f);
+  Release(Grab("SpinB"));
+  EXPECT_EQ(spinB->spinSprite->sprite, plain);
+}
+
+// Level 1: the hero's flag stays hidden behind SpinTop's wall, so the check claims nothing and
+// reports at once; its report moves the three-step hint on.
+TEST_F(SpinSnap, ATapSnapsWhereTheSpinIsAndRunsTheChecksAndOneHintStep) {
+  Load(1);
+  Wait(0.2f);  // the first levels show their hint by themselves first
+  auto* spin1 = At<RotateObject>("Spin1");
+  SetAngle(*spin1, 100);
+  SetAngle(*At<RotateObject>("SpinSide"), 180);
+  auto* hero = At<DynamicItem>("Spin1/Holder/Hero");
+  ASSERT_EQ(level->CurrentHintStep(), 0);
+
+  Tap(Grab("Spin1"));
+  EXPECT_FALSE(spin1->isMousePressed);
+  Wait(0.1f);
+  Frame();
+  EXPECT_LT(AngleGap(spin1->GetCurrentRotationZ(), 90), 1e-3f);
+  EXPECT_FALSE(hero->hasTarget);
+  EXPECT_FALSE(hero->isChecked) << "the check ran and reported";
+  EXPECT_FALSE(game->blockSpam);
+  EXPECT_TRUE(level->isCheckedHint);
+  // Step 0 (Spin1 at 90) and step 1 (SpinSide at 180) both pass: one call moves on once.
+  EXPECT_EQ(level->CurrentHintStep(), 1);
+}
+
+// Level 3: the hero walks to the pad for 1.2 s while SpinB is held.
+TEST_F(SpinSnap, AReleaseWhileAnItemMovesIsNotSeen) {
+  Load(3);
+  auto* spinB = At<RotateObject>("SpinB");
+  const auto lit = loader.Load<engine::Sprite>("sprites/puzzle/disc_lit");
+  const engine::Vec2 grab = Grab("SpinB");
+  Press(grab);
+  ASSERT_TRUE(spinB->isMousePressed);
+  auto* hero = At<DynamicItem>("SpinA/Holder/Hero");
+  hero->listTarget = {At<StaticItem>("Pad")};
+  hero->CheckTarget({});
+  ASSERT_TRUE(hero->isMoving);
+
+  MoveTo({grab.x, grab.y + 0.5f});  // no drag either
+  Release({grab.x, grab.y + 0.5f});
+  Wait(0.3f);
+  EXPECT_TRUE(spinB->isMousePressed);
+  EXPECT_EQ(spinB->spinSprite->sprite, lit);
+  EXPECT_NEAR(spinB->GetCurrentRotationZ(), 0, 1e-3f);
+
+  Wait(1.2f);
+  ASSERT_FALSE(level->ExistsAnObjectIsMoving());
+  Tap({0, -4});  // the next release is seen
+  EXPECT_FALSE(spinB->isMousePressed);
+  EXPECT_NE(spinB->spinSprite->sprite, lit);
+}
+
+TEST_F(SpinSnap, ItemsOnASpinStayUprightWhileItTurnsAndSnaps) {
+  Load(3);
+  auto* spinA = At<RotateObject>("SpinA");
+  // Nodes, not paths: the hero moves under the flag's holder once the snap opens the way.
+  std::vector<engine::Node*> carried;
+  for (const char* path : {"SpinA/Holder/Hero", "SpinA/Holder2/Flower", "SpinB/Holder/Goal",
+                           "SpinB/Holder3/Cup"})
+    carried.push_back(NodeAt(path));
+  const auto expectUpright = [&](const char* when) {
+    for (const engine::Node* node : carried)
+      EXPECT_LT(AngleGap(node->EulerAngles().z, 0), 1e-3f) << node->Name() << " " << when;
+  };
+  const engine::Vec3 flowerBefore = NodeAt("SpinA/Holder2/Flower")->Position();
+  Turn(*spinA, 70, 14, [&] { expectUpright("turning"); });
+  // The flower went round with the spin.
+  const engine::Vec3 flowerAfter = NodeAt("SpinA/Holder2/Flower")->Position();
+  EXPECT_GT(Distance(flowerBefore, flowerAfter), 0.5f);
+  Release(Grab("SpinA"));
+  for (int i = 0; i < 8; ++i) {
+    expectUpright("snapping");
+    Frame();
+  }
+  EXPECT_LT(AngleGap(spinA->GetCurrentRotationZ(), 90), 1e-3f);
+}
+
+}  // namespace
+}  // namespace puzzle_test

@@ -1,0 +1,71 @@
+// Decoding a file frame by frame, and refusing files that cannot be played.
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "engine/video/video_decoder.h"
+#include "video_fixture.h"
+
+namespace video_test {
+namespace {
+
+TEST(VideoDecoding, ReadsEveryFrameOfTheFixtureInOrder) {
+  engine::Log log(false);
+  auto decoder = engine::VideoDecoder::Open(FixturePath(), &log);
+  ASSERT_TRUE(decoder);
+  EXPECT_EQ(decoder->Width(), 160);
+  EXPECT_EQ(decoder->Height(), 90);
+  EXPECT_NEAR(decoder->FrameDuration(), 0.1, 1e-9);
+
+  engine::VideoFrame frame;
+  std::vector<engine::VideoFrame> frames;
+  while (decoder->Next(frame)) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 10u);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_NEAR(frames[i].time, 0.1 * static_cast<double>(i), 1e-6) << i;
+    EXPECT_EQ(frames[i].rgba.size(), 160u * 90u * 4u);
+  }
+  EXPECT_NE(frames[0].rgba, frames[5].rgba) << "the pattern moves";
+
+  ASSERT_TRUE(decoder->Rewind());
+  ASSERT_TRUE(decoder->Next(frame));
+  EXPECT_EQ(frame.time, 0);
+  EXPECT_EQ(frame.rgba, frames[0].rgba);
+}
+
+TEST(VideoDecoding, ScalesFramesToTheOutputSize) {
+  auto decoder = engine::VideoDecoder::Open(FixturePath(), nullptr);
+  ASSERT_TRUE(decoder);
+  decoder->SetOutputSize(320, 180);
+  engine::VideoFrame frame;
+  ASSERT_TRUE(decoder->Next(frame));
+  EXPECT_EQ(frame.time, 0) << "starts again from the first frame";
+  EXPECT_EQ(frame.rgba.size(), 320u * 180u * 4u);
+}
+
+TEST(VideoDecoding, FilesThatCannotBePlayedAreRefusedWithOneErrorLine) {
+  ScratchFolder folder;
+  const std::string bytes = ReadFixture();
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"missing", folder.Write("present.mp4", "") + ".absent"},
+      {"empty", folder.Write("empty.mp4", "")},
+      {"text", folder.Write("text.mp4", "this is not a video\n")},
+      {"cut inside the header", folder.Write("cut.mp4", bytes.substr(0, 400))},
+      {"header without frames", folder.Write("header.mp4", HeaderOnly())},
+  };
+  for (const Case& c : cases) {
+    engine::Log log(false);
+    std::vector<std::string> errors;
+    log.AddSink([&](engine::Log::Level level, std::string_view line) {
+      if (level == engine::Log::Level::Error) errors.emplace_back(line);
+    });
+    EXPECT_FALSE(engine::VideoDecoder::Open(c.path, &log)) << c.what;
+    EXPECT_EQ(errors.size(), 1u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace video_test

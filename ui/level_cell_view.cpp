@@ -1,0 +1,103 @@
+#include "ui/level_cell_view.h"
+
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "engine/anim/bone_follower.h"
+#include "engine/assets/field_codec.h"
+#include "engine/core/node.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/game_controller.h"
+#include "game/section_settings.h"
+#include "services/bridge.h"
+#include "ui/game_play.h"
+#include "ui/list_level.h"
+#include "ui/ui_controller.h"
+
+namespace spinsight {
+
+SPINSIGHT_REGISTER_KIND(LevelCellView) {
+  kind.Field("container", &LevelCellView::container)
+      .Field("itemLevelIdText", &LevelCellView::itemLevelIdText)
+      .Field("bg", &LevelCellView::bg)
+      .Field("spriteDone", &LevelCellView::spriteDone)
+      .Field("spriteLock", &LevelCellView::spriteLock)
+      .Field("bgPlaying", &LevelCellView::bgPlaying)
+      .Field("textFollow", &LevelCellView::textFollow)
+      .Field("button", &LevelCellView::button)
+      .Operation("OnLevelButtonClick", &LevelCellView::OnLevelButtonClick);
+}
+
+void SetParentKeepingScreenPosition(engine::Node* node, engine::Node* parent) {
+  if (!node || !parent || node->Parent() == parent) return;
+  if (!engine::Canvas::Of(node) || !engine::Canvas::Of(parent)) {
+    node->SetParent(parent, true);
+    return;
+  }
+  // A UI node's place depends on its parent's rectangle, not only on the parent's transform,
+  // so move it in canvas space: put it under the new parent, then shift it back by the gap.
+  const engine::Affine before = engine::UiLayout::InCanvas(*node).matrix;
+  node->SetParent(parent, false);
+  const engine::Affine after = engine::UiLayout::InCanvas(*node).matrix;
+  const engine::Affine parentSpace = engine::UiLayout::InCanvas(*parent).matrix;
+  if (engine::UiLayout::IsDegenerate(parentSpace)) return;
+  const engine::Vec2 local =
+      parentSpace.Inverse().ApplyVector({before.tx - after.tx, before.ty - after.ty});
+  const engine::Vec3 p = node->LocalPosition();
+  node->SetLocalPosition({p.x + local.x, p.y + local.y, p.z});
+}
+
+LevelCellView::Look LevelCellView::LookFor(int id, int biggestPlayLevel, bool isWinAll) noexcept {
+  if (id < biggestPlayLevel ||
+      (id == biggestPlayLevel && id == SectionSettings::TotalLevel && isWinAll))
+    return Look::Done;
+  if (id > biggestPlayLevel) return Look::Locked;
+  return Look::Current;
+}
+
+void LevelCellView::SetData(const std::shared_ptr<Data>& /*record*/, int idCell) {
+  GetNode()->SetName("LevelCell_" + std::to_string(idCell));
+  const bool isShown = idCell <= SectionSettings::TotalLevel;
+  if (container) container->SetActive(isShown);
+  if (!isShown) return;
+  ID = idCell;
+  if (itemLevelIdText) itemLevelIdText->text = std::to_string(ID);
+  ApplyLook(LookFor(ID, SectionSettings::BiggestPlayLevel(), SectionSettings::IsWinAll()));
+}
+
+void LevelCellView::ApplyLook(Look look) {
+  look_ = look;
+  const bool isCurrent = look == Look::Current;
+  engine::Node* bgNode = bg ? bg->GetNode() : nullptr;
+  if (bgNode) bgNode->SetActive(!isCurrent);
+  if (bgPlaying) bgPlaying->SetActive(isCurrent);
+  if (textFollow) textFollow->enabled = isCurrent;
+  if (itemLevelIdText)
+    SetParentKeepingScreenPosition(itemLevelIdText->GetNode(), isCurrent ? bgPlaying : bgNode);
+  if (bg && !isCurrent) bg->sprite = look == Look::Done ? spriteDone : spriteLock;
+  if (button) button->interactable = look != Look::Locked;
+  // Onto the bone now, so that the first frame does not show the number off its badge.
+  if (isCurrent && textFollow && bgPlaying && bgPlaying->ActiveInHierarchy())
+    textFollow->FollowNow();
+}
+
+void LevelCellView::OnLevelButtonClick() {
+  if (Bridge::instance) Bridge::instance->ShowInterstitial(InterstitialPosition::LoadLevel);
+  if (GameController* game = GameController::instance) {
+    game->currentState = GameController::State::Play;
+    game->LoadLevel(ID);
+  }
+  UIController* ui = UIController::instance;
+  ListLevel* list = ui && ui->listLevel ? ui->listLevel : ListLevel::instance;
+  if (list) list->OnClose();
+  if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+  if (SoundManager* sound = SoundManager::instance)
+    sound->PlayBackgroundSound(sound->listMusicGamePlay);
+}
+
+}  // namespace spinsight

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+
+namespace engine {
+class BoneFollower;
+class Button;
+class Image;
+class Node;
+class Sprite;
+class Text;
+}  // namespace engine
+
+namespace spinsight {
+
+class Data;
+
+// One level button of the list. It shows its number and one of three looks: done (below the
+// furthest level reached), locked (beyond it; the button does not respond) or current (the
+// furthest level, on an animated badge whose bone carries the number).
+class LevelCellView : public engine::Component {
+  SPINSIGHT_KIND(LevelCellView)
+ public:
+  enum class Look { Done, Locked, Current };
+
+  int ID = 0;
+  engine::Node* container = nullptr;
+  engine::Text* itemLevelIdText = nullptr;
+  engine::Image* bg = nullptr;
+  std::shared_ptr<engine::Sprite> spriteDone;
+  std::shared_ptr<engine::Sprite> spriteLock;
+  engine::Node* bgPlaying = nullptr;
+  engine::BoneFollower* textFollow = nullptr;
+  engine::Button* button = nullptr;
+
+  // Shows level `idCell` (hidden above the last level) in the look the progress gives it,
+  // and names the node "LevelCell_" + idCell. The record is not used.
+  void SetData(const std::shared_ptr<Data>& record, int idCell);
+  // Plays this level at once, without a fade.
+  void OnLevelButtonClick();
+
+  // The look a level has for the furthest level reached and the all-won mark.
+  [[nodiscard]] static Look LookFor(int id, int biggestPlayLevel, bool isWinAll) noexcept;
+  [[nodiscard]] Look CurrentLook() const noexcept { return look_; }
+
+ private:
+  void ApplyLook(Look look);
+
+  Look look_ = Look::Locked;
+};
+
+// Moves `node` under `parent`, keeping where it shows on screen (in canvas space when under
+// a canvas, in the world otherwise).
+void SetParentKeepingScreenPosition(engine::Node* node, engine::Node* parent);
+
+}  // namespace spinsight

@@ -1,0 +1,29 @@
+#include "ui/scale_screen.h"
+
+#include "engine/assets/field_codec.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas_scaler.h"
+
+namespace spinsight {
+
+SPINSIGHT_REGISTER_KIND(ScaleScreen) { kind.Field("UICanvas", &ScaleScreen::UICanvas); }
+
+float ScaleScreen::FittedSize(float authoredSize, float designAspect,
+                              float screenAspect) noexcept {
+  if (screenAspect <= 0 || designAspect <= 0) return authoredSize;
+  const float size = authoredSize * designAspect / screenAspect;
+  return size < authoredSize ? authoredSize : size;
+}
+
+void ScaleScreen::Created() {
+  c = GetNode()->GetComponent<engine::Camera>();
+  if (!c || !UICanvas) return;
+  const engine::Vec2 reference = UICanvas->referenceResolution;
+  const engine::Vec2 screen = c->ScreenSize();
+  if (reference.y <= 0 || screen.y <= 0) return;
+  c->orthographicSize =
+      FittedSize(c->orthographicSize, reference.x / reference.y, screen.x / screen.y);
+}
+
+}  // namespace spinsight

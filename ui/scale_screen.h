@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+
+namespace engine {
+class Camera;
+class CanvasScaler;
+}  // namespace engine
+
+namespace spinsight {
+
+// On the game camera's node: when created, fits the orthographic size to the screen's shape
+// so that the camera shows at least the authored height, and on screens narrower than the
+// UI's design aspect enough more height that the authored width stays in view.
+class ScaleScreen : public engine::Component {
+  SPINSIGHT_KIND(ScaleScreen)
+ public:
+  engine::CanvasScaler* UICanvas = nullptr;
+  engine::Camera* c = nullptr;
+
+  // The size for an authored size and the two aspects (width / height).
+  [[nodiscard]] static float FittedSize(float authoredSize, float designAspect,
+                                        float screenAspect) noexcept;
+
+ protected:
+  void Created() override;
+};
+
+}  // namespace spinsight
