@@ -1,11 +1,13 @@
 #include "services/qu_crossinstall.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/platform/automation.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/link_opener.h"
@@ -53,6 +55,23 @@ bool ParseId(std::string_view text, int& id) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
   return ec == std::errc() && end == text.data() + text.size();
 }
+
+// The panel in automation dumps: whether it is up, what it shows, and the cache state.
+const bool kDumpRegistered = [] {
+  engine::Automation::Instance().AddDumpField("crossAds", [](engine::Scene&) -> nlohmann::json {
+    const QUcrossinstall* cross = QUcrossinstall::instance;
+    if (!cross || !cross->crossAdsPanel) return nullptr;
+    nlohmann::json j;
+    j["panel"] = cross->crossAdsPanel->GetNode()->ActiveInHierarchy();
+    j["shown"] = cross->tv && cross->tv->ActiveInHierarchy();
+    j["name"] = cross->txtShowName ? cross->txtShowName->text : std::string();
+    j["id"] = cross->input ? nlohmann::json(cross->input->ID) : nlohmann::json(nullptr);
+    j["total"] = cross->CrossAdsTotal();
+    j["downloads"] = cross->ActiveDownloads();
+    return j;
+  });
+  return true;
+}();
 
 }  // namespace
 

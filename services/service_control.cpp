@@ -4,10 +4,12 @@
 #include <charconv>
 #include <ctime>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/platform/automation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
 #include "sdk/messaging/messaging.h"
@@ -21,6 +23,12 @@ namespace spinsight {
 namespace {
 constexpr const char* kKeyAdDuration = "adduration";
 constexpr const char* kKeyAdInhouse = "ad_inhouse";
+
+const bool kDumpRegistered = [] {
+  engine::Automation::Instance().AddDumpField(
+      "timerad", [](engine::Scene&) -> nlohmann::json { return GlobalVariable::timerad; });
+  return true;
+}();
 }  // namespace
 
 ServiceControl::ServiceControl() = default;

@@ -1,6 +1,7 @@
 #include "engine/video/video_player.h"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/field_codec.h"
 #include "engine/core/context.h"

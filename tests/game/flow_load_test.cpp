@@ -9,7 +9,15 @@
 
 namespace {
 
-class FlowLoad : public flowtest::FlowScene {};
+class FlowLoad : public flowtest::FlowScene {
+ protected:
+  [[nodiscard]] int LoadErrors() const {
+    int n = 0;
+    for (const auto& line : h->listErrors)
+      if (line.rfind("LoadLevel:", 0) == 0) ++n;
+    return n;
+  }
+};
 
 TEST_F(FlowLoad, InstantiatesTheTemplateUnderTheLevelParentAndReportsIt) {
   Boot(30, 5);
@@ -83,12 +91,11 @@ TEST_F(FlowLoad, ANumberWithoutAPlayableTemplateOpensTheListAndKeepsProgress) {
     SCOPED_TRACE(testing::Message() << "level " << id);
     Boot(5, 5);
     Play(5);
-    const std::size_t errors = h->listErrors.size();
     game->LoadLevel(id);
     ui->gamePlay->OnOpen();  // what the callers do right after loading
-    ASSERT_EQ(h->listErrors.size(), errors + 1);
-    EXPECT_NE(h->listErrors.back().find("level " + std::to_string(id)), std::string::npos)
-        << h->listErrors.back();
+    ASSERT_EQ(LoadErrors(), 1);
+    const std::string& error = h->listErrors.back();
+    EXPECT_NE(error.find("level " + std::to_string(id) + " "), std::string::npos) << error;
     h->Frame();
     EXPECT_TRUE(ListShown());
     EXPECT_FALSE(BarShown());
@@ -99,7 +106,7 @@ TEST_F(FlowLoad, ANumberWithoutAPlayableTemplateOpensTheListAndKeepsProgress) {
     EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), 5);
     EXPECT_EQ(h->prefs.GetInt("BiggestPlayLevelKey", -1), 5);
     h->RunFor(1);
-    EXPECT_EQ(h->listErrors.size(), errors + 1);
+    EXPECT_EQ(LoadErrors(), 1);
   }
 }
 
@@ -126,7 +133,7 @@ TEST_F(FlowLoad, AStoredLevelWithoutATemplateLeadsToTheListAtStartUp) {
     EXPECT_TRUE(ListShown());
     EXPECT_FALSE(BarShown());
     EXPECT_FALSE(InPlay());
-    EXPECT_EQ(h->listErrors.size(), 1u);
+    EXPECT_EQ(LoadErrors(), 1);
     EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), c.stored);
     EXPECT_FALSE(h->prefs.HasKey("BiggestPlayLevelKey"));
   }

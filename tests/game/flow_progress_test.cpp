@@ -17,8 +17,8 @@ struct ProgressCase {
   int level;
   int currentAfter;   // currentLevelID, also stored as CurrentLevel
   int furthestAfter;  // BiggestPlayLevel
-  int replayLoads;    // win: ReplayLevel, loss: ReloadLevel; 0: no replay for a skip
-  int goOnLoads;      // win: the popup's next button, skip: its own fade; 0: the level list
+  int replayLoads;    // win: ReplayLevel, loss: ReloadLevel; 0 for a skip
+  int goOnLoads;      // win: the popup's next button, skip: its own fade; 0: the list
 };
 
 const ProgressCase kCases[] = {
@@ -58,31 +58,26 @@ class FlowProgress : public flowtest::FlowScene,
   }
 };
 
-TEST_P(FlowProgress, IsStoredBeforeAnyPopupOrFade) {
+TEST_P(FlowProgress, IsStoredAtOnceThenReplayAndGoingOnFollowIt) {
+  const ProgressCase& c = GetParam();
   PlayToOutcome();
   ExpectProgress();
-  EXPECT_EQ(game->playBeforeLastLevel, GetParam().level == 29);
-}
+  EXPECT_EQ(game->playBeforeLastLevel, c.level == 29);
 
-TEST_P(FlowProgress, TheReplayLoadsTheLevelJustPlayed) {
-  const ProgressCase& c = GetParam();
-  if (c.replayLoads == 0) GTEST_SKIP() << "a skip has no replay";
-  PlayToOutcome();
-  if (c.outcome == Outcome::Win)
-    game->ReplayLevel();
-  else
-    game->ReloadLevel();
-  EXPECT_EQ(LoadedName(), "Level_" + std::to_string(c.replayLoads));
-  EXPECT_EQ(game->currentLevelID, c.replayLoads);
-  EXPECT_TRUE(InPlay());
-  h->Frame();
-  EXPECT_EQ(root->Find("Game/Levels")->ChildCount(), 1u) << "one level at a time";
-  EXPECT_EQ(h->prefs.GetInt("BiggestPlayLevelKey", -1), c.furthestAfter);
-}
+  if (c.replayLoads > 0) {
+    if (c.outcome == Outcome::Win)
+      game->ReplayLevel();
+    else
+      game->ReloadLevel();
+    EXPECT_EQ(LoadedName(), "Level_" + std::to_string(c.replayLoads));
+    EXPECT_EQ(game->currentLevelID, c.replayLoads);
+    EXPECT_TRUE(InPlay());
+    h->Frame();
+    EXPECT_EQ(root->Find("Game/Levels")->ChildCount(), 1u) << "one level at a time";
+    EXPECT_EQ(h->prefs.GetInt("BiggestPlayLevelKey", -1), c.furthestAfter);
+  }
+  if (c.outcome == Outcome::Lose) return;  // a loss goes on by replay or by the popup's skip
 
-TEST_P(FlowProgress, GoingOnLoadsTheNextLevelOrOpensTheListAfterTheLast) {
-  const ProgressCase& c = GetParam();
-  if (c.outcome == Outcome::Lose) GTEST_SKIP() << "a loss goes on by replay or skip";
   PlayToOutcome();
   if (c.outcome == Outcome::Win) ui->winPopup->OnClickNextLevel();
   h->RunFor(0.5);  // the fade covers the screen at 0.45 s

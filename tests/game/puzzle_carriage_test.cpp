@@ -28,7 +28,9 @@ class Carriage : public PuzzleScene {
     if (!mover.parent) return;
     const auto& list = mover.parent->listItemInsideSpin;
     EXPECT_EQ(std::count(list.begin(), list.end(), &mover), want.timesListed) << when;
-    if (want.isListedLast) EXPECT_EQ(list.back(), &mover) << when;
+    if (want.isListedLast) {
+      EXPECT_EQ(list.back(), &mover) << when;
+    }
   }
 };
 

@@ -51,11 +51,11 @@ TEST_F(TargetCheck, ALineIsHiddenByItemsThirdSpinsAndWallsButNotByTheTwoPressAre
     const char* what;
     float angleA;
     float angleB;
-    std::function<void(TargetCheck&)> arrange;
+    std::function<void()> arrange;
     bool isSeen;
   };
-  const auto park = [](const char* path) {
-    return [path](TargetCheck& t) { t.NodeAt(path)->SetPosition({0, 0, 0}); };
+  const auto park = [this](const char* path) {
+    return [this, path] { NodeAt(path)->SetPosition({0, 0, 0}); };
   };
   const Case cases[] = {
       {"both walls turned away: through both press areas", 90, 90, nullptr, true},
@@ -71,7 +71,7 @@ TEST_F(TargetCheck, ALineIsHiddenByItemsThirdSpinsAndWallsButNotByTheTwoPressAre
     auto* spinB = At<RotateObject>("SpinB");
     SetAngle(*spinA, c.angleA);
     SetAngle(*spinB, c.angleB);
-    if (c.arrange) c.arrange(*this);
+    if (c.arrange) c.arrange();
     EXPECT_EQ(Claims(*At<DynamicItem>("SpinA/Holder/Hero"), {"SpinB/Holder/Goal"}),
               c.isSeen ? "Goal" : "")
         << c.what;

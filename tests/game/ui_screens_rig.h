@@ -1,0 +1,184 @@
+#pragma once
+// The real main scene on the simulated clock, over a game data folder that is the game's own
+// data/ with small levels of the test's making: every level is one hero whose win pose sits
+// half a unit right of it and whose lose pose half a unit left. The test decides outcomes
+// through the game controller, so no puzzle has to be solved.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "engine/assets/resource_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/platform/random.h"
+#include "engine/platform/settings.h"
+#include "engine/time/clock.h"
+#include "game/game_controller.h"
+#include "game/section_settings.h"
+#include "puzzle/level.h"
+#include "ui/ui_controller.h"
+
+namespace screens_test {
+
+namespace fs = std::filesystem;
+
+// A level with its hero at (1, 2): win pose at (1.5, 2), lose pose at (0.5, 2).
+inline constexpr const char* kLevel = R"({
+  "name": "Level",
+  "components": [{"kind": "Level"}],
+  "children": [
+    {"name": "Hero", "position": [1, 2],
+     "components": [
+       {"kind": "CircleCollider2D", "radius": 0.25},
+       {"kind": "DynamicItem", "isMainCharacter": true,
+        "itemPoseWin": "Hero/Win", "itemPoseLose": "Hero/Lose"}],
+     "children": [{"name": "Win", "position": [0.5, 0]}, {"name": "Lose", "position": [-0.5, 0]}]}
+  ]
+})";
+
+// data/ with a levels folder of our own, removed again at the end.
+class GameData {
+ public:
+  GameData() {
+    static int serial = 0;
+    root_ = fs::path(::testing::TempDir()) /
+            ("ui_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "game" / "levels");
+    for (const auto& entry : fs::directory_iterator(SPINSIGHT_DATA_DIR))
+      if (entry.path().filename() != "levels")
+        fs::create_directory_symlink(entry.path(), root_ / "game" / entry.path().filename());
+    for (int id = 1; id <= spinsight::SectionSettings::TotalLevel; ++id)
+      std::ofstream(root_ / "game" / "levels" / ("Level_" + std::to_string(id) + ".json")) << kLevel;
+    fs::create_directories(root_ / "user");
+  }
+  ~GameData() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  GameData(const GameData&) = delete;
+  GameData& operator=(const GameData&) = delete;
+
+  [[nodiscard]] std::string Game() const { return (root_ / "game").string(); }
+  [[nodiscard]] fs::path User() const { return root_ / "user"; }
+
+ private:
+  fs::path root_;
+};
+
+using Prefs = std::map<std::string, int>;
+
+// The preferences of a player who has started the game before.
+inline Prefs Returning(int currentLevel = 1, int biggestLevel = 0) {
+  return {{"FirstOpenKey", 0},
+          {"CurrentLevelKey", currentLevel},
+          {"BiggestPlayLevelKey", biggestLevel > 0 ? biggestLevel : currentLevel}};
+}
+
+class Screens {
+ public:
+  explicit Screens(const Prefs& prefs = {})
+      : log(false),
+        dataFolder(data.User(), &log),
+        settings(&log),
+        resources(data.Game(), &log),
+        physics(&log),
+        audio(&log, &clock) {
+    log.AddSink([this](engine::Log::Level, std::string_view line) { listLines.emplace_back(line); });
+    settings.LoadFolder(fs::path(SPINSIGHT_DATA_DIR) / "settings");
+    audio.Open(engine::AudioMode::Headless);
+    for (const auto& [key, value] : prefs) store.SetInt(key, value);
+    spinsight::SectionSettings::Bind(&store);
+    context.clock = &clock;
+    context.log = &log;
+    context.prefs = &store;
+    context.resources = &resources;
+    context.input = &input;
+    context.physics = &physics;
+    context.audio = &audio;
+    context.random = &random;
+    context.settings = &settings;
+    context.dataFolder = &dataFolder;
+    scene = std::make_unique<engine::Scene>(context);
+    isLoaded = resources.Instantiate("Scenes/main", scene->Root()) != nullptr;
+  }
+  ~Screens() {
+    scene.reset();
+    spinsight::SectionSettings::Bind(nullptr);
+    audio.Close();
+  }
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+
+  void Frame() {
+    clock.Tick();
+    input.BeginFrame();
+    physics.SyncAndStep();
+    scene->Update();
+    audio.Update(clock.TimeExact());
+    scene->EndFrame();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  // Whole frames for `seconds` of game time.
+  void RunFor(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
+  [[nodiscard]] double Now() const { return clock.TimeExact(); }
+
+  [[nodiscard]] spinsight::UIController& Ui() const { return *spinsight::UIController::instance; }
+  [[nodiscard]] spinsight::GameController& Game() const {
+    return *spinsight::GameController::instance;
+  }
+  [[nodiscard]] spinsight::SoundManager& Sound() const { return *spinsight::SoundManager::instance; }
+  [[nodiscard]] engine::Node* Find(std::string_view path) const { return scene->Find(path); }
+  [[nodiscard]] static bool Shows(const engine::Node* node) {
+    return node && node->ActiveInHierarchy();
+  }
+  [[nodiscard]] static bool Shows(const engine::Component* c) { return c && Shows(c->GetNode()); }
+  // The name of the level node, empty when none is loaded.
+  [[nodiscard]] std::string LoadedLevel() const {
+    const auto* node = spinsight::GameController::instance->currentLevelNode;
+    return node ? node->Name() : std::string();
+  }
+
+  [[nodiscard]] int CountLines(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : listLines)
+      if (line == text) ++n;
+    return n;
+  }
+
+  GameData data;
+  engine::SimulatedClock clock;
+  engine::Log log;
+  engine::PrefsStore store;
+  engine::DataFolder dataFolder;
+  engine::Settings settings;
+  engine::ResourceLoader resources;
+  engine::Input input;
+  engine::PhysicsWorld physics;
+  engine::AudioSystem audio;
+  engine::Random random{7};
+  engine::EngineContext context;
+  std::unique_ptr<engine::Scene> scene;
+  std::vector<std::string> listLines;
+  bool isLoaded = false;
+};
+
+}  // namespace screens_test
