@@ -34,7 +34,7 @@ namespace {
 constexpr float kFreeHintDelay = 0.15f;
 constexpr float kPopupDelay = 1.0f;  // after the level's own second
 constexpr int kFirstOutcomeInterstitialLevel = 4;
-constexpr float kSquareAspect = 0.56f;  // a 9:16 screen, rounded
+constexpr float kReferenceAspect = 0.56f;  // a 9:16 screen, rounded
 
 int Clamp(int level) { return std::clamp(level, 0, SectionSettings::TotalLevel); }
 
@@ -52,9 +52,9 @@ void GameController::Created() {
 void GameController::Start() {
   const float aspect = CurrentScreenAspect();
   if (canvasScaler) {
-    if (aspect < kSquareAspect)
+    if (aspect < kReferenceAspect)
       canvasScaler->matchWidthOrHeight = 0;
-    else if (aspect > kSquareAspect)
+    else if (aspect > kReferenceAspect)
       canvasScaler->matchWidthOrHeight = 1;
   }
   CalibrationUI();
@@ -72,7 +72,7 @@ float GameController::CurrentScreenAspect() const {
 
 void GameController::CalibrationUI() {
   const float aspect = CurrentScreenAspect();
-  if (aspect >= kSquareAspect) return;
+  if (aspect >= kReferenceAspect) return;
   GamePlay* bar = Bar();
   if (!bar || !bar->bottomObject) return;
   const engine::Vec3 p = bar->bottomObject->LocalPosition();

@@ -85,12 +85,13 @@ TEST_F(PuzzleDump, TheGripTakesEachSpinFromInsideItsPressAreaAwayFromCentreAndIt
     EXPECT_NEAR(grip->centre.x, centre.x, 1e-2) << name;
     EXPECT_NEAR(grip->centre.y, centre.y, 1e-2) << name;
     const engine::Vec3 grab = camera->ScreenToWorld({grip->grab.x, grip->grab.y, 0});
-    const float fromCentre = Distance(grab, spin->GetNode()->Position());
+    const float fromCentre = (grab.XY() - spin->GetNode()->Position().XY()).Length();
     const float radius = spin->col->WorldShape().radius;
     EXPECT_GT(fromCentre, 0.5f * radius) << name;
     EXPECT_LT(fromCentre, radius) << name;
     for (const auto* item : level->listItem)
-      EXPECT_GT(Distance(grab, item->GetNode()->Position()), 0.4f) << name << " " << item->GetNode()->Name();
+      EXPECT_GT((grab.XY() - item->GetNode()->Position().XY()).Length(), 0.4f)
+          << name << " " << item->GetNode()->Name();
 
     Press({grab.x, grab.y});
     EXPECT_TRUE(spin->isMousePressed) << name;
@@ -98,6 +99,7 @@ TEST_F(PuzzleDump, TheGripTakesEachSpinFromInsideItsPressAreaAwayFromCentreAndIt
       if (other != spin) {
         EXPECT_FALSE(other->isMousePressed) << name;
       }
+    Release({grab.x, grab.y});
   }
   EXPECT_FALSE(PuzzleAutomation::LocateSpin(scene, "NoSuchSpin"));
 }

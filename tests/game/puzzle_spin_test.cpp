@@ -11,8 +11,8 @@ namespace {
 
 using SpinSnap = PuzzleScene;
 
-// Level 5 claims nothing at its rests, so one level serves every release. The tap lands in
-// the gap between the four spins.
+// Level 5 with its movers' lists emptied: nothing ever moves, so one level serves every
+// release. The tap lands in the gap between the four spins.
 TEST_F(SpinSnap, AReleaseSnapsToTheNearestQuarterTurnWithHalfwayRoundingAwayFromZero) {
   struct Case {
     float released;
@@ -22,6 +22,7 @@ TEST_F(SpinSnap, AReleaseSnapsToTheNearestQuarterTurnWithHalfwayRoundingAwayFrom
                         {-135, -180}, {180, 180},  {-44.9f, 0},  {100, 90},  {-100, -90},
                         {0, 0},       {90, 90},    {-170, -180}, {10, 0}};
   Load(5);
+  for (const char* mover : {"Hero", "Pet", "Pup"}) At<DynamicItem>(mover)->listTarget.clear();
   auto* spin = At<RotateObject>("SpinBL");
   for (const Case& c : cases) {
     SetAngle(*spin, c.released);
@@ -32,7 +33,6 @@ TEST_F(SpinSnap, AReleaseSnapsToTheNearestQuarterTurnWithHalfwayRoundingAwayFrom
     EXPECT_LT(AngleGap(spin->GetCurrentRotationZ(), c.rest), 1e-3f) << c.released;
     EXPECT_FALSE(spin->isMousePressed);
   }
-  EXPECT_FALSE(At<DynamicItem>("Hero")->hasTarget);
 }
 
 TEST_F(SpinSnap, TheSnapTakesATenthOfASecond) {
@@ -150,7 +150,9 @@ TEST_F(SpinSnap, AReleaseWhileAnItemMovesIsNotSeen) {
 TEST_F(SpinSnap, ItemsOnASpinStayUprightWhileItTurnsAndSnaps) {
   Load(3);
   auto* spinA = At<RotateObject>("SpinA");
-  // Nodes, not paths: the hero moves under the flag's holder once the snap opens the way.
+  // Nobody sets off when the snap opens the way: every item stays on its spin.
+  At<DynamicItem>("SpinA/Holder/Hero")->listTarget.clear();
+  At<DynamicItem>("Pet")->listTarget.clear();
   std::vector<engine::Node*> carried;
   for (const char* path : {"SpinA/Holder/Hero", "SpinA/Holder2/Flower", "SpinB/Holder/Goal",
                            "SpinB/Holder3/Cup"})

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/node.h"
 #include "engine/time/tween_manager.h"
-#include "flow_harness.h"
+#include "ui_input_world.h"
 #include "ui/base_button.h"
 
 namespace {
@@ -13,9 +13,16 @@ namespace {
 using spinsight::BaseButton;
 using spinsight::SoundManager;
 
+void ExpectScale(const engine::Node* node, engine::Vec3 expected) {
+  const engine::Vec3 s = node->LocalScale();
+  EXPECT_NEAR(s.x, expected.x, 1e-5f);
+  EXPECT_NEAR(s.y, expected.y, 1e-5f);
+  EXPECT_NEAR(s.z, expected.z, 1e-5f);
+}
+
 struct ButtonWorld {
   ButtonWorld() {
-    h.Instantiate("flow/sound_manager.json");
+    h.AddSoundManager();
     node = h.scene->Root()->CreateChild("Button");
     node->SetLocalScale({2, 3, 4});
     button = node->AddComponent<BaseButton>();
@@ -25,7 +32,7 @@ struct ButtonWorld {
   [[nodiscard]] std::size_t Sounds() const {
     return SoundManager::instance->audioSource->OneShotVoices().size();
   }
-  flowtest::Harness h;
+  uitest::World h;
   engine::Node* node = nullptr;
   BaseButton* button = nullptr;
   int handled = 0;
@@ -54,10 +61,10 @@ TEST(InputButtonFeedback, ThePressGrowsTheButtonFlatAndTheReturnRestoresIt) {
   ButtonWorld w;
   w.button->ButtonClick();
   w.h.Frames(3);  // the end of the press tween
-  EXPECT_EQ(w.node->LocalScale(), (engine::Vec3{2.2f, 3.3f, 0}));
+  ExpectScale(w.node, {2.2f, 3.3f, 0});
   EXPECT_EQ(w.handled, 0);  // the handlers wait for the return
   w.h.Frames(3);
-  EXPECT_EQ(w.node->LocalScale(), (engine::Vec3{2, 3, 4}));
+  ExpectScale(w.node, {2, 3, 4});
   EXPECT_EQ(w.handled, 1);
 }
 
@@ -67,7 +74,7 @@ TEST(InputButtonFeedback, ASilentButtonStillAnimatesAndCalls) {
   w.button->percentScale = 200;
   w.button->ButtonClick();
   w.h.Frames(3);
-  EXPECT_EQ(w.node->LocalScale(), (engine::Vec3{4, 6, 0}));
+  ExpectScale(w.node, {4, 6, 0});
   w.h.Frames(3);
   EXPECT_EQ(w.Sounds(), 0u);
   EXPECT_EQ(w.handled, 1);

@@ -5,7 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
-#include "flow_harness.h"
+#include "ui_input_world.h"
 #include "ui/scale_screen.h"
 
 namespace {
@@ -28,7 +28,7 @@ const ScreenCase kScreens[] = {
 
 TEST(InputScaleScreen, TheCameraShowsAtLeastTheAuthoredHeightAndTheAuthoredWidth) {
   for (const ScreenCase& c : kScreens) {
-    flowtest::Harness h;
+    uitest::World h;
     engine::Node* ui = h.scene->Root()->CreateChild("Canvas");
     auto* scaler = ui->AddComponent<engine::CanvasScaler>();
     scaler->referenceResolution = {720, 1280};

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "flow_harness.h"
+#include "ui_input_world.h"
 #include "ui/input_manager.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct SwipeWorld {
     manager->OnMouseEnter.Add([this] { ++counts.held; });
     manager->OnMouseUp.Add([this] { ++counts.released; });
   }
-  flowtest::Harness h;
+  uitest::World h;
   spinsight::InputManager* manager = nullptr;
   Counts counts;
 };

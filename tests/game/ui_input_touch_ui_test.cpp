@@ -5,7 +5,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "flow_harness.h"
+#include "ui_input_world.h"
 #include "ui/input_util.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct TouchWorld {
     if (fingers.size() == 0) h.input.FeedMouse(engine::PointerPhase::Press, mouse);
     h.Frame();
   }
-  flowtest::Harness h;
+  uitest::World h;
   engine::Node* corner = nullptr;
 };
 

@@ -1,59 +1,23 @@
 #pragma once
-// The level list on its real templates, in a headless scene with a game controller, a bridge
-// and a sound manager. The data root is a scratch folder that links the game's scenes,
-// sprites, skeletons and fonts and holds thirty bare level templates, so that a level button
-// really loads its level.
+// The level list on its real templates, with a game controller, a bridge and a sound
+// manager.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_list_view.h"
-#include "flow_harness.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "services/bridge.h"
 #include "ui/level_cell_view.h"
 #include "ui/list_level.h"
+#include "ui_input_world.h"
 
 namespace listtest {
-
-namespace fs = std::filesystem;
-
-class ScratchData {
- public:
-  ScratchData() {
-    static std::atomic<int> serial{0};
-    root_ = fs::temp_directory_path() /
-            ("spinsight_list_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(root_ / "levels");
-    const fs::path data = SPINSIGHT_DATA_DIR, fixtures = SPINSIGHT_FIXTURES;
-    for (const char* dir : {"scenes", "sprites", "anim", "fonts"})
-      fs::create_directory_symlink(data / dir, root_ / dir);
-    for (const char* dir : {"flow", "audio"})
-      fs::create_directory_symlink(fixtures / dir, root_ / dir);
-    for (int id = 1; id <= spinsight::SectionSettings::TotalLevel; ++id)
-      std::ofstream(root_ / "levels" / ("Level_" + std::to_string(id) + ".json"))
-          << R"({"name": "Level", "components": [{"kind": "Level"}]})";
-  }
-  ~ScratchData() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  ScratchData(const ScratchData&) = delete;
-  ScratchData& operator=(const ScratchData&) = delete;
-  [[nodiscard]] std::string Root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 struct Progress {
   int biggestPlayLevel = 1;
@@ -63,7 +27,7 @@ struct Progress {
 
 class ListWorld {
  public:
-  explicit ListWorld(Progress progress = {}) : h(scratch.Root()) {
+  explicit ListWorld(Progress progress = {}) {
     spinsight::SectionSettings::SetBiggestPlayLevel(progress.biggestPlayLevel);
     spinsight::SectionSettings::SetCurrentLevel(progress.currentLevel);
     spinsight::SectionSettings::SetIsWinAll(progress.isWinAll);
@@ -72,9 +36,9 @@ class ListWorld {
     scaler->matchWidthOrHeight = 1;
     canvas->AddComponent<engine::Canvas>();
     h.scene->Root()->CreateChild("Bridge")->AddComponent<spinsight::Bridge>();
-    h.Instantiate("flow/sound_manager.json");
+    h.AddSoundManager();
     h.scene->Root()->CreateChild("GameController")->AddComponent<spinsight::GameController>();
-    h.Instantiate("scenes/list_level", canvas);
+    h.resources.Instantiate("scenes/list_level", canvas);
     list = spinsight::ListLevel::instance;
     game = spinsight::GameController::instance;
     h.Frame();
@@ -107,8 +71,7 @@ class ListWorld {
     h.Frame();
   }
 
-  ScratchData scratch;
-  flowtest::Harness h;
+  uitest::World h;
   engine::Node* canvas = nullptr;
   spinsight::ListLevel* list = nullptr;
   spinsight::GameController* game = nullptr;

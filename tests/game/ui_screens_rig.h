@@ -32,7 +32,13 @@
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "puzzle/level.h"
+#include "ui/game_play.h"
+#include "ui/list_level.h"
+#include "ui/lose_popup.h"
+#include "ui/rate_controller.h"
+#include "ui/rate_popup.h"
 #include "ui/ui_controller.h"
+#include "ui/win_popup.h"
 
 namespace screens_test {
 
