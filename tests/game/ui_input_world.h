@@ -66,7 +66,10 @@ class ScratchData {
 class World {
  public:
   World() : log(false), audio(&log, &clock), resources(scratch.Root(), &log) {
-    log.AddSink([this](engine::Log::Level, std::string_view line) { listLines.emplace_back(line); });
+    log.AddSink([this](engine::Log::Level level, std::string_view line) {
+      listLines.emplace_back(line);
+      if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
+    });
     context.clock = &clock;
     context.log = &log;
     context.prefs = &prefs;
@@ -135,6 +138,7 @@ class World {
   engine::EngineContext context;
   std::unique_ptr<engine::Scene> scene;
   std::vector<std::string> listLines;
+  std::vector<std::string> listErrors;
 };
 
 }  // namespace uitest

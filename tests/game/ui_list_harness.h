@@ -43,6 +43,11 @@ class ListWorld {
     game = spinsight::GameController::instance;
     h.Frame();
   }
+  ~ListWorld() {
+    for (const auto& line : h.listErrors) ADD_FAILURE() << "logged: " << line;
+  }
+  ListWorld(const ListWorld&) = delete;
+  ListWorld& operator=(const ListWorld&) = delete;
 
   // The level button showing `id`, when its row is in view.
   [[nodiscard]] spinsight::LevelCellView* Cell(int id) const {

@@ -152,7 +152,10 @@ class Screens {
     return *spinsight::GameController::instance;
   }
   [[nodiscard]] spinsight::SoundManager& Sound() const { return *spinsight::SoundManager::instance; }
-  [[nodiscard]] engine::Node* Find(std::string_view path) const { return scene->Find(path); }
+  // A node by its path in the main scene ("Canvas/MainMenu").
+  [[nodiscard]] engine::Node* Find(std::string_view path) const {
+    return scene->Find("Main/" + std::string(path));
+  }
   [[nodiscard]] static bool Shows(const engine::Node* node) {
     return node && node->ActiveInHierarchy();
   }
