@@ -29,6 +29,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "puzzle/level.h"
@@ -164,6 +165,38 @@ class Screens {
   [[nodiscard]] std::string LoadedLevel() const {
     const auto* node = spinsight::GameController::instance->currentLevelNode;
     return node ? node->Name() : std::string();
+  }
+
+  // Presses and releases the pointer on the middle of the node's rectangle, as a finger
+  // would: the release frame is the one that clicks.
+  void Click(std::string_view path) {
+    engine::Node* node = Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    const auto* rect = node->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << path;
+    const engine::Vec2 p = rect->ScreenCenter();
+    input.InjectPress(p.x, p.y);
+    Frame();
+    input.InjectRelease(p.x, p.y);
+    Frame();
+  }
+
+  // Level `id` in play, as a level button of the list would start it.
+  void Play(int id) {
+    Game().LoadLevel(id);
+    Ui().gamePlay->OnOpen();
+    Frame();
+  }
+  // Decides the level just loaded and runs until its result popup has opened.
+  void Finish(bool isWin) {
+    if (isWin)
+      Game().DOWin();
+    else
+      Game().DOLose();
+    const engine::Component* popup = isWin ? static_cast<engine::Component*>(Ui().winPopup)
+                                           : static_cast<engine::Component*>(Ui().losePopup);
+    for (int i = 0; i < 600 && !Shows(popup); ++i) Frame();
+    ASSERT_TRUE(Shows(popup));
   }
 
   [[nodiscard]] int CountLines(std::string_view text) const {
