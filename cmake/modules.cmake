@@ -24,7 +24,12 @@ endfunction()
 # Links one module (and, through it, what it depends on) whole into a program.
 function(spinsight_link target)
   foreach(module IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+    get_target_property(type ${module} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${target} PRIVATE ${module})  # its members are linked whole already
+    else()
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+    endif()
   endforeach()
   target_link_libraries(${target} PRIVATE spinsight_warnings)
 endfunction()

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "engine/render/display.h"
 
 #include <SDL.h>
@@ -58,11 +59,18 @@ std::string OpenHeadless(Display::Impl& d) {
 }
 
 std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
+  constexpr const char* kNoDisplay =
+      "no display is available to open a window; run with --headless to play without one";
+  // Without a display SDL would try every driver (printing their complaints) and may settle
+  // on an invisible one; say so plainly instead. An explicit SDL_VIDEODRIVER is respected.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return kNoDisplay;
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless display earlier in this process set it
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return std::string("cannot open a window: no display is available (") + SDL_GetError() +
-           "). Run with --headless to play without a window.";
+    return std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
   d.hasVideo = true;
+  const std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (chosen == "dummy" || chosen == "offscreen") return kNoDisplay;
 
   // Largest size of the screen's shape that fits the usable desktop, never above 1:1.
   int w = d.width, h = d.height;

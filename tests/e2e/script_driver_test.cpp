@@ -93,3 +93,21 @@ TEST(ScriptRun, ScreenshotWritesThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NoDisplay, WindowedStartSaysSoInOneLineAndNamesHeadless) {
+  const auto dir = e2e::FreshDataDir("nodisplay");
+  const auto errFile = dir / "err.txt";
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
+                          SPINSIGHT_BINARY + "' --data-dir '" + dir.string() + "' 2>'" +
+                          errFile.string() + "' </dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  const std::string err = e2e::Slurp(errFile);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -33,6 +33,9 @@
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "puzzle/level.h"
+#include "services/cross_ads_event.h"
+#include "services/cross_ads_panel.h"
+#include "services/qu_crossinstall.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
@@ -197,6 +200,14 @@ class Screens {
                                            : static_cast<engine::Component*>(Ui().losePopup);
     for (int i = 0; i < 600 && !Shows(popup); ++i) Frame();
     ASSERT_TRUE(Shows(popup));
+  }
+
+  // The one cross-promotion panel is up, inside the container of `hook`.
+  [[nodiscard]] static bool CrossAdsShownBy(const spinsight::CrossAdsEvent* hook) {
+    const auto* cross = spinsight::QUcrossinstall::instance;
+    if (!hook || !cross || !cross->crossAdsPanel) return false;
+    const engine::Node* panel = cross->crossAdsPanel->GetNode();
+    return panel->ActiveSelf() && panel->Parent() == hook->container;
   }
 
   [[nodiscard]] int CountLines(std::string_view text) const {

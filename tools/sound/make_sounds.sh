@@ -238,7 +238,7 @@ track() {
   local name=$1 seconds=$2
   shift 2
   mix "$tmp/mix.wav" "$@"
-  s "$tmp/mix.wav" "$tmp/wet.wav" reverb 40 50 80
+  s "$tmp/mix.wav" "$tmp/wet.wav" lowpass 5500 reverb 40 50 80
   s "$tmp/wet.wav" "$tmp/loop.wav" trim "$(calc "$seconds - 0.01")" "$seconds" \
     fade t 0.002 "$seconds" 0.002
   encode "$tmp/loop.wav" "$name" "$out_music" -3

@@ -1,0 +1,314 @@
+#include "tools/level_checker/level_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/runtime.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/ui/event_system.h"
+#include "game/game_controller.h"
+#include "hints/hint.h"
+#include "hints/hint_step.h"
+#include "puzzle/dynamic_item.h"
+#include "puzzle/level.h"
+#include "puzzle/rotate_object.h"
+#include "puzzle/static_item.h"
+
+namespace spinsight::levels {
+
+namespace {
+
+// A snap takes 0.1 s; the items look as soon as it ends.
+constexpr int kSnapFrames = 10;
+constexpr int kStuckFrames = 60 * 60;
+
+// "Spin12" → 12; names without a number sort last, by name.
+int SpinNumber(const std::string& name) {
+  std::size_t i = name.size();
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1]))) --i;
+  return i < name.size() ? std::atoi(name.c_str() + i) : 1 << 20;
+}
+
+std::string RelativePath(const engine::Node* node, const engine::Node* root) {
+  if (!node) return "-";
+  std::string path;
+  for (const engine::Node* n = node; n && n != root; n = n->Parent())
+    path = path.empty() ? n->Name() : n->Name() + "/" + path;
+  return path.empty() ? "." : path;
+}
+
+// Hundredths: far finer than any layout, far coarser than float noise.
+long Hundredths(float v) { return std::lround(v * 100.0f); }
+
+}  // namespace
+
+int QuarterOf(float degrees) noexcept {
+  const long q = std::lround(degrees / 90.0f);
+  return static_cast<int>(((q % 4) + 4) % 4);
+}
+
+float DegreesOf(int quarter) noexcept {
+  switch (((quarter % 4) + 4) % 4) {
+    case 1:
+      return 90.0f;
+    case 2:
+      return 180.0f;
+    case 3:
+      return -90.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+int TurnDegrees(int fromQuarter, int toQuarter) noexcept {
+  switch ((((toQuarter - fromQuarter) % 4) + 4) % 4) {
+    case 1:
+      return 90;
+    case 2:
+      return 180;
+    case 3:
+      return -90;
+    default:
+      return 0;
+  }
+}
+
+std::unique_ptr<LevelSession> LevelSession::Create(std::string& error) {
+  std::unique_ptr<LevelSession> session(new LevelSession());
+  char pattern[] = "/tmp/spinsight-levels-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    error = "cannot make a data folder under /tmp";
+    return nullptr;
+  }
+  session->dataDir_ = pattern;
+  app::Options options;
+  options.headless = true;
+  options.dataDir = session->dataDir_;
+  options.seed = 7;
+  options.programPath = "/proc/self/exe";
+  // No interstitial may cover the level while it is searched.
+  options.settings.emplace_back("ads.fill", "false");
+  session->runtime_ = app::Runtime::Create(options, error);
+  if (!session->runtime_) return nullptr;
+  if (!session->runtime_->Start()) {
+    error = "the main scene does not load";
+    return nullptr;
+  }
+  // The first launch goes straight into level 1; let the start-up finish.
+  for (int i = 0; i < 30; ++i) session->Frame();
+  if (!GameController::instance) {
+    error = "the main scene has no GameController";
+    return nullptr;
+  }
+  return session;
+}
+
+LevelSession::~LevelSession() {
+  runtime_.reset();
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+}
+
+void LevelSession::Frame() { runtime_->Frame(); }
+
+bool LevelSession::Load(int id, std::string& error) {
+  GameController* game = GameController::instance;
+  if (!game) {
+    error = "no GameController";
+    return false;
+  }
+  game->LoadLevel(id);
+  level_ = game->currentLevel;
+  levelId_ = id;
+  listSpin_.clear();
+  if (!level_ || game->currentLevelID != id) {
+    error = "level " + std::to_string(id) + " does not load";
+    level_ = nullptr;
+    return false;
+  }
+  // Start hooks (the spins' item lists) and the old level's destruction.
+  Frame();
+  listSpin_ = level_->GetNode()->GetComponentsInChildren<RotateObject>();
+  std::stable_sort(listSpin_.begin(), listSpin_.end(), [](RotateObject* a, RotateObject* b) {
+    return SpinNumber(a->GetNode()->Name()) < SpinNumber(b->GetNode()->Name());
+  });
+  if (!FindFreePoint()) {
+    error = "no point of the screen is free of spins, items and buttons";
+    return false;
+  }
+  return true;
+}
+
+// Scans the screen from the edges inwards for a point where a press touches nothing.
+bool LevelSession::FindFreePoint() {
+  engine::EngineContext& context = runtime_->Context();
+  if (!context.mainCamera || !context.physics) return false;
+  const float w = static_cast<float>(runtime_->ScreenWidth());
+  const float h = static_cast<float>(runtime_->ScreenHeight());
+  for (int row = 0; row < 32; ++row) {
+    // Rows alternate around the middle of the screen: the bars sit at the top and bottom.
+    const int k = (row + 1) / 2;
+    const float y = h * 0.5f + (row % 2 ? 1.0f : -1.0f) * static_cast<float>(k) * h / 64.0f;
+    for (int col = 0; col < 24; ++col) {
+      const float x = (col % 2 ? w - 6.0f - static_cast<float>(col / 2) * w / 24.0f
+                               : 6.0f + static_cast<float>(col / 2) * w / 24.0f);
+      const engine::Vec3 world = context.mainCamera->ScreenToWorld({x, y, 0});
+      if (!context.physics->OverlapPointAll(world.XY()).empty()) continue;
+      if (!engine::EventSystem::RaycastAll(runtime_->GetScene(), {x, y}).empty()) continue;
+      freePoint_ = {x, y};
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::string& LevelSession::SpinName(int spin) const {
+  return listSpin_.at(static_cast<std::size_t>(spin))->GetNode()->Name();
+}
+
+std::vector<int> LevelSession::Angles() const {
+  std::vector<int> angles;
+  angles.reserve(listSpin_.size());
+  for (const RotateObject* spin : listSpin_) angles.push_back(QuarterOf(spin->GetCurrentRotationZ()));
+  return angles;
+}
+
+void LevelSession::SetAngles(const std::vector<int>& quarters) {
+  for (std::size_t i = 0; i < listSpin_.size() && i < quarters.size(); ++i) {
+    RotateObject* spin = listSpin_[i];
+    spin->GetNode()->SetEulerAngles({0, 0, DegreesOf(quarters[i])});
+    const float angle = spin->GetCurrentRotationZ();
+    for (ItemObject* item : spin->listItemInsideSpin)
+      if (item) item->UpdateAngles(angle);
+  }
+}
+
+std::vector<int> LevelSession::AnglesAfterTurn(const std::vector<int>& from, int spin,
+                                               int quarter) const {
+  std::vector<int> to = from;
+  to.at(static_cast<std::size_t>(spin)) = quarter;
+  const RotateObject* turned = listSpin_.at(static_cast<std::size_t>(spin));
+  if (turned->isDependent && turned->neighbor) {
+    const auto it = std::find(listSpin_.begin(), listSpin_.end(), turned->neighbor);
+    if (it != listSpin_.end()) to[static_cast<std::size_t>(it - listSpin_.begin())] = quarter;
+  }
+  return to;
+}
+
+bool LevelSession::IsWon() const { return level_ && level_->isWin; }
+bool LevelSession::IsLost() const { return level_ && level_->isLose; }
+
+// A main character that reached a win or a loss keeps the level busy until the outcome lands.
+bool LevelSession::IsBusy() const {
+  if (!level_) return false;
+  if (level_->ExistsAnObjectIsMoving()) return true;
+  if (level_->isWin || level_->isLose) return false;
+  for (const ItemObject* item : level_->listItem) {
+    const auto* mover = dynamic_cast<const DynamicItem*>(item);
+    if (!mover || !mover->isMainCharacter || !mover->currentTarget) continue;
+    if (mover->currentTarget->type == StaticItemType::Collect) continue;
+    const auto& targets = mover->listTarget;
+    if (std::find(targets.begin(), targets.end(), mover->currentTarget) == targets.end())
+      return true;
+  }
+  return false;
+}
+
+Settled LevelSession::Release() {
+  Settled settled;
+  if (!level_) return settled;
+  engine::Input& input = runtime_->GetInput();
+  input.InjectPress(freePoint_.x, freePoint_.y);
+  Frame();
+  input.InjectRelease(freePoint_.x, freePoint_.y);
+  Frame();
+  settled.frames = 2;
+  // Until the snaps are over: the items have looked once the hint was asked to move on, or
+  // once one of them set off.
+  for (int i = 0; i < kSnapFrames; ++i) {
+    if (level_->isCheckedHint || level_->ExistsAnObjectIsMoving()) break;
+    Frame();
+    ++settled.frames;
+  }
+  while (IsBusy()) {
+    if (settled.frames > kStuckFrames) {
+      settled.isStuck = true;
+      break;
+    }
+    Frame();
+    ++settled.frames;
+  }
+  settled.isWon = level_->isWin;
+  settled.isLost = level_->isLose;
+  return settled;
+}
+
+std::string LevelSession::ItemState() const {
+  if (!level_) return {};
+  const engine::Node* root = level_->GetNode();
+  std::ostringstream key;
+  for (const ItemObject* item : level_->listItem) {
+    if (!item) continue;
+    const engine::Node* node = item->GetNode();
+    const bool isActive = node->ActiveInHierarchy();
+    key << RelativePath(node, root) << '@' << RelativePath(node->Parent(), root) << ':'
+        << (isActive ? 'A' : 'I');
+    if (isActive) {
+      const engine::Vec3 p = node->LocalPosition();
+      key << '(' << Hundredths(p.x) << ',' << Hundredths(p.y) << ')';
+    }
+    if (const auto* mover = dynamic_cast<const DynamicItem*>(item)) {
+      key << 'T' << mover->listTarget.size() << 'E' << mover->listPoseEarnItem.size()
+          << (mover->isInsideSpin ? 'S' : 's')
+          << (mover->parent ? mover->parent->GetNode()->Name() : std::string("-"));
+    } else if (const auto* target = dynamic_cast<const StaticItem*>(item)) {
+      key << (target->isDetected ? 'D' : 'd');
+    }
+    key << ';';
+  }
+  return key.str();
+}
+
+std::vector<HintMove> LevelSession::HintMoves() const {
+  std::vector<HintMove> moves;
+  if (!level_ || !level_->hint) return moves;
+  for (const HintStep* step : level_->hint->listHintStep) {
+    HintMove move;
+    if (step) {
+      move.correctAngle = step->correctAngle;
+      move.quarter = QuarterOf(static_cast<float>(step->correctAngle));
+      const auto it = std::find(listSpin_.begin(), listSpin_.end(), step->spin);
+      if (it != listSpin_.end()) move.spin = static_cast<int>(it - listSpin_.begin());
+    }
+    moves.push_back(move);
+  }
+  return moves;
+}
+
+bool LevelSession::SpinCarriesNothing(int spin) const {
+  return listSpin_.at(static_cast<std::size_t>(spin))->listItemInsideSpin.empty();
+}
+
+std::vector<std::uint8_t> LevelSession::Render(int& width, int& height) {
+  engine::EngineContext& context = runtime_->Context();
+  width = 0;
+  height = 0;
+  if (!context.renderer) return {};
+  engine::RenderScene(runtime_->GetScene(), *context.renderer, context.mainCamera);
+  width = context.renderer->ScreenWidth();
+  height = context.renderer->ScreenHeight();
+  return context.renderer->ReadPixels();
+}
+
+}  // namespace spinsight::levels

@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace spinsight {
+class Level;
+class RotateObject;
+namespace app {
+class Runtime;
+}
+}  // namespace spinsight
+
+namespace spinsight::levels {
+
+// A spin's angle as a quarter turn: 0 is 0°, 1 is 90°, 2 is 180° (or -180°), 3 is -90°.
+[[nodiscard]] int QuarterOf(float degrees) noexcept;
+[[nodiscard]] float DegreesOf(int quarter) noexcept;
+// The signed shortest turn from one quarter to another: 0, 90, 180 or -90.
+[[nodiscard]] int TurnDegrees(int fromQuarter, int toQuarter) noexcept;
+
+// How a release ended.
+struct Settled {
+  bool isWon = false;
+  bool isLost = false;
+  // Game frames from the release until nothing moved any more.
+  int frames = 0;
+  // Something still moved after a minute of game time.
+  bool isStuck = false;
+};
+
+// One step of a level's hint: which spin to turn, and to which quarter.
+struct HintMove {
+  int spin = -1;
+  int quarter = 0;
+  int correctAngle = 0;
+};
+
+// The real game, headless on the simulated clock, with its main scene running and one level
+// loaded through the game controller. Turns are made by setting a spin's rotation (its
+// driven neighbour's too) and keeping the carried items upright, as a drag would; a press
+// and release away from every spin and button then lets every spin snap and every mover look.
+class LevelSession {
+ public:
+  // Null with `error` set when the game does not start.
+  [[nodiscard]] static std::unique_ptr<LevelSession> Create(std::string& error);
+  ~LevelSession();
+  LevelSession(const LevelSession&) = delete;
+  LevelSession& operator=(const LevelSession&) = delete;
+
+  // Loads level `id` afresh (its first frame has run); false with `error` when it cannot.
+  bool Load(int id, std::string& error);
+  [[nodiscard]] int LevelId() const noexcept { return levelId_; }
+
+  // The level's spins, Spin1, Spin2, … in the order of their numbers.
+  [[nodiscard]] int SpinCount() const noexcept { return static_cast<int>(listSpin_.size()); }
+  [[nodiscard]] const std::string& SpinName(int spin) const;
+  [[nodiscard]] std::vector<int> Angles() const;
+  // Puts every spin at its quarter, no release.
+  void SetAngles(const std::vector<int>& quarters);
+  // What turning `spin` to `quarter` does to the angles: the spin and, when it drives one,
+  // its neighbour take that quarter.
+  [[nodiscard]] std::vector<int> AnglesAfterTurn(const std::vector<int>& from, int spin,
+                                                 int quarter) const;
+  // Press and release on the free point, then frames until no item moves and no outcome is
+  // on its way.
+  Settled Release();
+
+  // Everything of the items that a release can change: parent, activity, local position,
+  // targets left, carriage, poses earned. Two positions with the same item state and the
+  // same angles are the same position.
+  [[nodiscard]] std::string ItemState() const;
+  [[nodiscard]] bool IsWon() const;
+  [[nodiscard]] bool IsLost() const;
+  [[nodiscard]] std::vector<HintMove> HintMoves() const;
+  // Whether the spin of a hint step carries no item now (the shown hint would pass it by).
+  [[nodiscard]] bool SpinCarriesNothing(int spin) const;
+
+  // The current frame, drawn headless: RGBA rows from the top.
+  [[nodiscard]] std::vector<std::uint8_t> Render(int& width, int& height);
+  [[nodiscard]] app::Runtime& GetRuntime() noexcept { return *runtime_; }
+
+ private:
+  LevelSession() = default;
+  void Frame();
+  [[nodiscard]] bool IsBusy() const;
+  [[nodiscard]] bool FindFreePoint();
+
+  std::unique_ptr<app::Runtime> runtime_;
+  std::string dataDir_;
+  int levelId_ = 0;
+  Level* level_ = nullptr;
+  std::vector<RotateObject*> listSpin_;
+  // Screen pixels, bottom-left origin: no spin, no item and no interface element there.
+  engine::Vec2 freePoint_{};
+};
+
+}  // namespace spinsight::levels
