@@ -152,7 +152,7 @@ void RotateObject::OnSnapComplete() {
   for (ItemObject* item : items) {
     auto* mover = dynamic_cast<DynamicItem*>(item);
     if (!mover) continue;
-    if (mover->isChecked) continue;
+    if (mover->isChecked) return;
     mover->isChecked = true;
     mover->CheckTarget([level, mover] { OnCheckComplete(level, mover); });
   }

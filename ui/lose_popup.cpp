@@ -50,7 +50,10 @@ void LosePopup::OnOpen() {
 }
 
 void LosePopup::OnClose() {
-  if (container) container->alpha = 0;
+  if (container) {
+    if (engine::Scene* scene = GetScene()) scene->Tweens().KillTarget(container, false);
+    container->alpha = 0;
+  }
   result_popup::HideButtons(*this, {replayButton, selectLevelButton, skipButton});
   if (crossAds) crossAds->HideCrossAds();
   GetNode()->SetActive(false);

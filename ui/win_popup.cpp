@@ -149,7 +149,11 @@ void WinPopup::OnOpen() {
 void WinPopup::OnClose() {
   for (engine::ParticleBurst* fx : fxWin)
     if (fx) fx->Stop(true);
-  if (container) container->alpha = 0;
+  if (container) {
+    // A fade-in still under way would bring the content back on a closed popup.
+    if (engine::Scene* scene = GetScene()) scene->Tweens().KillTarget(container, false);
+    container->alpha = 0;
+  }
   if (levelPlay) {
     if (engine::Scene* scene = GetScene()) scene->Tweens().KillTarget(levelPlay, false);
     levelPlay->SetLocalScale({1, 1, 1});

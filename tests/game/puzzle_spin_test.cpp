@@ -120,6 +120,24 @@ TEST_F(SpinSnap, ATapSnapsWhereTheSpinIsAndRunsTheChecksAndOneHintStep) {
   EXPECT_EQ(level->CurrentHintStep(), 1);
 }
 
+// Level 3 at 90: the hero sees its flag; the pet, with nothing to look for, finds nothing. All
+// three spins snap, so the routine runs three times.
+TEST_F(SpinSnap, LaterSnapsStopAtAMoverStillMovingAndKeepTheRewardedActionsRefused) {
+  Load(3);
+  auto* hero = At<DynamicItem>("SpinA/Holder/Hero");
+  auto* pet = At<DynamicItem>("Pet");
+  pet->listTarget.clear();
+  SetAngle(*At<RotateObject>("SpinA"), 80);
+  SetAngle(*At<RotateObject>("SpinB"), 80);
+  Tap({0, -4});
+  Wait(0.1f);
+  Frame();
+  ASSERT_TRUE(hero->isMoving);
+  EXPECT_TRUE(hero->isChecked);
+  EXPECT_FALSE(pet->isChecked) << "checked by the first snap only, and reported";
+  EXPECT_TRUE(game->blockSpam) << "set again by the later snaps, which stop at the hero";
+}
+
 // Level 3: the hero walks to the pad for 1.2 s while SpinB is held.
 TEST_F(SpinSnap, AReleaseWhileAnItemMovesIsNotSeen) {
   Load(3);

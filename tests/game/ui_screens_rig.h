@@ -186,6 +186,7 @@ class Screens {
 
   // Level `id` in play, as a level button of the list would start it.
   void Play(int id) {
+    if (Ui().listLevel->showing) Ui().listLevel->OnClose();
     Game().LoadLevel(id);
     Ui().gamePlay->OnOpen();
     Frame();

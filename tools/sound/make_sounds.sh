@@ -233,21 +233,24 @@ encode "$tmp/dl3.wav" dialog_lose_3.ogg "$out_fx" -3
 # reverb tail of the end already sounds under the beginning and the seam is continuous. The
 # cut starts 10 ms before a downbeat, where every note has faded out, and 2 ms fades at both
 # ends bring the first and last samples to zero without an audible dip.
-# track NAME SECONDS VOICE_FILE VOL ...: the voices hold two passes of the loop.
+# The bass stays dry: the reverb would ring on some of its notes and make the level swell.
+# track NAME SECONDS BASS_FILE BASS_VOL VOICE_FILE VOL ...: every file holds two passes.
 track() {
-  local name=$1 seconds=$2
-  shift 2
+  local name=$1 seconds=$2 bass=$3 bass_vol=$4
+  shift 4
   mix "$tmp/mix.wav" "$@"
   s "$tmp/mix.wav" "$tmp/wet.wav" lowpass 5500 reverb 40 50 80
-  s "$tmp/wet.wav" "$tmp/loop.wav" trim "$(calc "$seconds - 0.01")" "$seconds" \
+  mix "$tmp/all.wav" "$tmp/wet.wav" 1 "$bass" "$bass_vol"
+  s "$tmp/all.wav" "$tmp/loop.wav" trim "$(calc "$seconds - 0.01")" "$seconds" \
     fade t 0.002 "$seconds" 0.002
   encode "$tmp/loop.wav" "$name" "$out_music" -3
 }
-# chords3 OUT_PREFIX INSTRUMENT STEP STEPS "C:E:G ..." : three voices, one chord per entry.
+# chords3 OUT_PREFIX INSTRUMENT STEP STEPS "C4:E4:G4 ...": three voices, one chord per entry.
 chords3() {
   local prefix=$1 kind=$2 step=$3 len=$4 list=$5
   local v1="" v2="" v3="" chord
   for chord in $list; do
+    [ "$chord" = "-" ] && chord="-:-:-"
     IFS=: read -r n1 n2 n3 <<<"$chord"
     v1+=" $n1/$len"
     v2+=" $n2/$len"
@@ -271,18 +274,18 @@ chords3 "$tmp/m_pad" pad $step 16 "$(repeat 6 "A3:C4:F4 A3:D4:F4 Bb3:D4:F4 G3:C4
 melody="C6/8 A5/8 A5/8 G5/8 F5/12 -/4 E5/8 G5/8 C6/8 A5/8 F5/8 D5/8 D5/4 F5/4 Bb5/8 G5/12 -/4"
 melody+=" A5/6 G5/2 F5/8 D5/8 F5/8 F5/8 D5/8 E5/8 -/8"
 voice "$tmp/m_mel.wav" bell $step "$melody $melody"
-track menu_1.ogg 30.72 "$tmp/m_arp.wav" 0.55 "$tmp/m_bass.wav" 0.5 "$tmp/m_pad1.wav" 0.12 \
+track menu_1.ogg 30.72 "$tmp/m_bass.wav" 0.3 "$tmp/m_arp.wav" 0.55 "$tmp/m_pad1.wav" 0.12 \
   "$tmp/m_pad2.wav" 0.12 "$tmp/m_pad3.wav" 0.12 "$tmp/m_mel.wav" 0.35
 
 # menu_2 "Lullaby": a C major waltz, C Am F G four times; 16th = 0.16 s, 16 bars of 3/4 = 30.72 s.
-voice "$tmp/m_bass.wav" bass $step "$(repeat 8 "C3/4 -/8 A2/4 -/8 F2/4 -/8 G2/4 -/8")"
+voice "$tmp/m_bass.wav" bass $step "$(repeat 8 "C3/12 A2/12 F2/12 G2/12")"
 chords3 "$tmp/m_ch" pluck $step 4 "$(repeat 8 "- E4:G4:C5 E4:G4:C5 - E4:A4:C5 E4:A4:C5 - F4:A4:C5 F4:A4:C5 - D4:G4:B4 D4:G4:B4")"
 melody="E5/4 G5/4 C6/4 A5/8 G5/4 F5/4 A5/4 C6/4 B5/8 G5/4"
 melody+=" G5/4 E5/4 C5/4 A5/4 C6/4 A5/4 A5/8 F5/4 D5/12"
 melody+=" E5/4 G5/4 C6/4 A5/8 G5/4 F5/4 A5/4 C6/4 B5/8 G5/4"
 melody+=" E5/4 G5/4 C6/4 B5/4 A5/4 E5/4 A5/4 F5/4 D5/4 G5/8 -/4"
 voice "$tmp/m_mel.wav" bell $step "$melody $melody"
-track menu_2.ogg 30.72 "$tmp/m_bass.wav" 0.55 "$tmp/m_ch1.wav" 0.25 "$tmp/m_ch2.wav" 0.25 \
+track menu_2.ogg 30.72 "$tmp/m_bass.wav" 0.3 "$tmp/m_ch1.wav" 0.25 "$tmp/m_ch2.wav" 0.25 \
   "$tmp/m_ch3.wav" 0.25 "$tmp/m_mel.wav" 0.4
 
 # gameplay_1 "Bounce": C major, C Am F G four times; 16th = 0.12 s (125 bpm), 16 bars = 30.72 s.
@@ -299,7 +302,7 @@ phrase_a+=" F5/2 A5/2 C6/4 A5/2 G5/2 F5/4 G5/4 D5/4 B4/4 -/4"
 phrase_b="C6/4 B5/2 G5/2 E5/4 G5/4 A5/6 G5/2 E5/4 -/4 F5/2 E5/2 D5/2 C5/2 A4/4 C5/4"
 melody="$phrase_a $phrase_b D5/4 G5/4 B4/4 -/4 $phrase_a $phrase_b D5/4 B4/4 G4/4 -/4"
 voice "$tmp/g_mel.wav" tri $step "$melody $melody"
-track gameplay_1.ogg 30.72 "$tmp/g_bass.wav" 0.6 "$tmp/g_ch1.wav" 0.2 "$tmp/g_ch2.wav" 0.2 \
+track gameplay_1.ogg 30.72 "$tmp/g_bass.wav" 0.4 "$tmp/g_ch1.wav" 0.2 "$tmp/g_ch2.wav" 0.2 \
   "$tmp/g_ch3.wav" 0.2 "$tmp/g_drum.wav" 0.35 "$tmp/g_mel.wav" 0.45
 
 # gameplay_2 "Tiptoe": A minor, Am F C G four times; 16th = 0.12 s, 16 bars = 30.72 s.
@@ -314,7 +317,7 @@ phrase_b="E5/1 -/1 E5/1 -/1 A5/4 G5/2 E5/2 C5/4 F5/1 -/1 F5/1 -/1 A5/4 G5/2 F5/2
 phrase_b+=" E5/2 D5/2 C5/2 D5/2 E5/4 G5/4 B4/4 D5/4 G4/4 -/4"
 melody="$phrase_a $phrase_b $phrase_a $phrase_b"
 voice "$tmp/g_mel.wav" bell $step "$melody $melody"
-track gameplay_2.ogg 30.72 "$tmp/g_bass.wav" 0.6 "$tmp/g_pad1.wav" 0.1 "$tmp/g_pad2.wav" 0.1 \
+track gameplay_2.ogg 30.72 "$tmp/g_bass.wav" 0.5 "$tmp/g_pad1.wav" 0.1 "$tmp/g_pad2.wav" 0.1 \
   "$tmp/g_pad3.wav" 0.1 "$tmp/g_drum.wav" 0.3 "$tmp/g_mel.wav" 0.5
 
 # --- Checks -----------------------------------------------------------------------------

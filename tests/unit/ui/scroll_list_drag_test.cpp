@@ -85,3 +85,24 @@ TEST(ScrollListDrag, HoldingStillBeforeLettingGoDoesNotFling) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollListDrag, AHorizontalListFollowsSidewaysDrags) {
+  ui_test::ScrollListFixture f;
+  f.list->scrollDirection = engine::ScrollListView::Direction::Horizontal;
+  f.list->ReloadData(0);
+  // The view is 600 wide: records 0..5 start before its right edge.
+  EXPECT_EQ(f.list->ActiveCellViews().size(), 6u);
+  const auto corners =
+      f.list->GetCellViewAtDataIndex(1)->GetNode()->GetComponent<engine::RectTransform>()->ScreenCorners();
+  EXPECT_FLOAT_EQ(corners[0].x, 60 + 110);
+  f.world.Press({500, 640});
+  for (int i = 1; i <= 10; ++i) f.world.Move({500.0f - 20 * i, 640});  // 200 pixels left
+  EXPECT_FLOAT_EQ(f.list->ScrollPosition(), 200);
+  EXPECT_EQ(f.list->GetCellViewAtDataIndex(0), nullptr);  // scrolled out on the left
+  EXPECT_NE(f.list->GetCellViewAtDataIndex(7), nullptr);
+  f.world.Release({300, 640});
+}
+
+}  // namespace
