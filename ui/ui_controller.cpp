@@ -293,6 +293,12 @@ nlohmann::json UiState(engine::Scene&) {
   j["settingsLocked"] = ui->isPlaySettingAnim;
   j["settingButtons"] = Scales(ui->listSettingButton);
   j["hint"] = IsShowing(ui->hintObj);
+  const GameController* game = Game();
+  j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
+                                                    : nlohmann::json(nullptr);
+  // What the two switches show, read from their icons.
+  j["musicIcon"] = ui->musicImage && ui->musicImage->sprite == ui->musicEnableSprite ? "on" : "off";
+  j["soundIcon"] = ui->soundImage && ui->soundImage->sprite == ui->soundEnableSprite ? "on" : "off";
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});

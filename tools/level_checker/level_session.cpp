@@ -1,6 +1,7 @@
 #include "tools/level_checker/level_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
@@ -101,6 +103,12 @@ std::unique_ptr<LevelSession> LevelSession::Create(std::string& error) {
   options.settings.emplace_back("ads.fill", "false");
   session->runtime_ = app::Runtime::Create(options, error);
   if (!session->runtime_) return nullptr;
+  // Only errors matter here, and they go into the reports.
+  engine::Log& log = session->runtime_->GetLog();
+  log.SetStderr(false);
+  log.AddSink([raw = session.get()](engine::Log::Level level, std::string_view line) {
+    if (level == engine::Log::Level::Error) raw->listError_.emplace_back(line);
+  });
   if (!session->runtime_->Start()) {
     error = "the main scene does not load";
     return nullptr;
@@ -128,12 +136,14 @@ bool LevelSession::Load(int id, std::string& error) {
     error = "no GameController";
     return false;
   }
+  listError_.clear();
   game->LoadLevel(id);
   level_ = game->currentLevel;
   levelId_ = id;
   listSpin_.clear();
   if (!level_ || game->currentLevelID != id) {
     error = "level " + std::to_string(id) + " does not load";
+    if (!listError_.empty()) error += ": " + listError_.front();
     level_ = nullptr;
     return false;
   }

@@ -91,6 +91,8 @@ class LevelSession {
 
   std::unique_ptr<app::Runtime> runtime_;
   std::string dataDir_;
+  // The game's error lines since the last load.
+  std::vector<std::string> listError_;
   int levelId_ = 0;
   Level* level_ = nullptr;
   std::vector<RotateObject*> listSpin_;
