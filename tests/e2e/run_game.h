@@ -44,12 +44,12 @@ inline std::string Slurp(const std::filesystem::path& file) {
 
 // `script` is written to a file next to the data folder; `extra` are more options.
 inline RunResult RunGame(const std::filesystem::path& dataDir, const std::string& script,
-                         const std::string& extra = "") {
+                         const std::string& extra = "", const std::string& binary = SPINSIGHT_BINARY) {
   const auto scriptFile = dataDir.parent_path() / (dataDir.filename().string() + ".script");
   const auto outFile = dataDir.parent_path() / (dataDir.filename().string() + ".out");
   const auto errFile = dataDir.parent_path() / (dataDir.filename().string() + ".err");
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + SPINSIGHT_BINARY +
+  const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + binary +
                           "' --headless --seed 7 --data-dir '" + dataDir.string() + "' --script '" +
                           scriptFile.string() + "' " + extra + " >'" + outFile.string() + "' 2>'" +
                           errFile.string() + "'";

@@ -3,7 +3,6 @@
 #   src/game/*.svg      -> data/sprites/game/*.png
 #   src/fx/*.svg        -> data/sprites/fx/*.png
 #   src/templates/spin.svg -> data/sprites/game/spin_<size>_<colour>[_held].png
-# src/game/shared/ holds shapes that several sources draw (faces, limbs); it is not rendered.
 # A source whose viewBox does not start at 0 0 has its pivot at the SVG origin (a joint, a
 # fingertip); the script writes that pivot into the sprite's "<name>.png.json" sidecar.
 # Everything else keeps the loader's defaults (centre pivot, 100 pixels per unit).

@@ -45,15 +45,21 @@ mix() {
     s -m "${args[@]}" "$out"
   fi
 }
-# encode IN.wav NAME.ogg DIR PEAK_DB [EFFECTS...]: peak-normalise and write the Vorbis file.
+# encode IN.wav NAME.ogg DIR PEAK_DB ["REVERB ARGS"]: add the reverb, if any, peak-normalise and
+# write the Vorbis file.
 encode() {
-  local in=$1 name=$2 dir=$3 peak=$4
-  shift 4
-  s "$in" -r $RATE -c 1 -C 3 "$dir/$name" "$@" gain -n "$peak"
+  local in=$1 name=$2 dir=$3 peak=$4 fx=()
+  [ $# -ge 5 ] && verb "$5" && fx=("${VERB[@]}")
+  s "$in" -r $RATE -c 1 -C 3 "$dir/$name" "${fx[@]}" gain -n "$peak"
 }
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-# verb REVERB_ARGS...: effects that add a reverb and let its tail ring out, then end softly.
-verb() { echo "pad 0 0.6 reverb $* reverse silence 1 0.005 -50d fade t 0.03 reverse"; }
+# verb "REVERB ARGS": sets VERB to effects that add a reverb, let its tail ring out and end
+# softly.
+verb() {
+  local args
+  read -r -a args <<<"$1"
+  VERB=(pad 0 0.6 reverb "${args[@]}" reverse silence 1 0.005 -50d fade t 0.03 reverse)
+}
 
 # --- Note sequences ---------------------------------------------------------------------
 # voice OUT.wav INSTRUMENT STEP "EVENTS": EVENTS is "NOTE/STEPS ..." (STEPS defaults to 1),
@@ -113,7 +119,7 @@ gen "$tmp/a.wav" synth 0.08 pluck G5 fade t 0.002 0.08 0.03 : synth 0.08 pluck C
   : synth 0.34 sine E6 fade l 0.004 0.34 0.3
 gen "$tmp/b.wav" synth 0.16 sine 500:1200 fade h 0.02 0.16 0.1
 mix "$tmp/play.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.25
-encode "$tmp/play.wav" play.ogg "$out_fx" -2 $(verb 20 50 40)
+encode "$tmp/play.wav" play.ogg "$out_fx" -2 "20 50 40"
 
 # Back: a falling whoop.
 gen "$tmp/a.wav" synth 0.18 sine 880:420 fade q 0.004 0.18 0.08
@@ -126,7 +132,7 @@ gen "$tmp/a.wav" synth 0.05 pluck E6 : synth 0.05 pluck G#6 : synth 0.05 pluck B
   fade t 0.002 0.3 0.25
 gen "$tmp/b.wav" synth 0.45 sine 2637 tremolo 28 70 fade t 0.08 0.45 0.3
 mix "$tmp/hint.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.15
-encode "$tmp/hint.wav" hint.ogg "$out_fx" -2 $(verb 40 50 70)
+encode "$tmp/hint.wav" hint.ogg "$out_fx" -2 "40 50 70"
 
 # Move: a springy hop as a character sets off; step: one soft footstep.
 gen "$tmp/a.wav" synth 0.12 sine 260:620 fade q 0.004 0.12 0.06
@@ -142,7 +148,7 @@ encode "$tmp/step.wav" step.ogg "$out_fx" -6
 gen "$tmp/a.wav" synth 0.08 sine C6 fade l 0.003 0.08 0.06 : synth 0.4 sine G6 fade l 0.003 0.4 0.36
 gen "$tmp/b.wav" synth 0.08 sine 440 vol 0 : synth 0.4 sine E7 fade l 0.003 0.4 0.36
 mix "$tmp/collect.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.3
-encode "$tmp/collect.wav" collect.ogg "$out_fx" -2 $(verb 25 50 50)
+encode "$tmp/collect.wav" collect.ogg "$out_fx" -2 "25 50 50"
 
 # Spin: a steady ratchet whirr, even in level so it can repeat while a spin is dragged.
 gen "$tmp/a.wav" synth 0.6 square 30 highpass 2500 fade t 0.015 0.6 0.04
@@ -160,19 +166,19 @@ encode "$tmp/page.wav" page_turn.ogg "$out_fx" -6
 voice "$tmp/a.wav" pluck 0.07 "C5 E5 G5 C6 E6/6"
 voice "$tmp/b.wav" bell 0.07 "-/4 C7/6"
 mix "$tmp/w1.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.2
-encode "$tmp/w1.wav" level_win_1.ogg "$out_fx" -2 $(verb 35 50 60)
+encode "$tmp/w1.wav" level_win_1.ogg "$out_fx" -2 "35 50 60"
 
 voice "$tmp/a.wav" tri 0.04 "G4/3 -/1 C5/16"
 voice "$tmp/b.wav" tri 0.04 "B4/3 -/1 E5/16"
 voice "$tmp/c.wav" tri 0.04 "D5/3 -/1 G5/16"
 voice "$tmp/d.wav" pluck 0.04 "G5/3 -/1 C6/16"
 mix "$tmp/w2.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 1 "$tmp/c.wav" 1 "$tmp/d.wav" 0.8
-encode "$tmp/w2.wav" level_win_2.ogg "$out_fx" -5 $(verb 30 50 60)
+encode "$tmp/w2.wav" level_win_2.ogg "$out_fx" -5 "30 50 60"
 
 gen "$tmp/a.wav" synth 0.3 sine 420:1600 fade h 0.02 0.3 0.05 : synth 0.5 sine C7 fade l 0.003 0.5 0.45
 gen "$tmp/b.wav" synth 0.3 sine 440 vol 0 : synth 0.5 sine G6 fade l 0.003 0.5 0.45
 mix "$tmp/w3.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.4
-encode "$tmp/w3.wav" level_win_3.ogg "$out_fx" -2 $(verb 30 50 50)
+encode "$tmp/w3.wav" level_win_3.ogg "$out_fx" -2 "30 50 50"
 
 gen "$tmp/l1.wav" synth 0.26 sawtooth Bb3 lowpass 1100 fade h 0.02 0.26 0.06 \
   : synth 0.55 sawtooth A3:G3 lowpass 1000 tremolo 6 35 fade h 0.02 0.55 0.3
@@ -184,7 +190,7 @@ mix "$tmp/l2.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.7
 encode "$tmp/l2.wav" level_lose_2.ogg "$out_fx" -3
 
 voice "$tmp/l3.wav" pluck 0.15 "G4 Eb4 C4/4"
-encode "$tmp/l3.wav" level_lose_3.ogg "$out_fx" -3 $(verb 25 50 50)
+encode "$tmp/l3.wav" level_lose_3.ogg "$out_fx" -3 "25 50 50"
 
 # --- Popup jingles and voice lines --------------------------------------------------------
 # dialog_win_1: a short fanfare over a C major cadence.
@@ -193,13 +199,14 @@ voice "$tmp/b.wav" bell 0.12 "-/6 C6/8"
 voice "$tmp/c.wav" bass 0.12 "C3/2 G2/2 F2/2 C3/8"
 voice "$tmp/d.wav" pad 0.12 "E4/2 D4/2 C4/2 E4/8"
 mix "$tmp/dw1.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.3 "$tmp/c.wav" 0.6 "$tmp/d.wav" 0.3
-encode "$tmp/dw1.wav" dialog_win_1.ogg "$out_fx" -4 $(verb 35 50 70)
+encode "$tmp/dw1.wav" dialog_win_1.ogg "$out_fx" -4 "35 50 70"
 
 # say OUT.wav "TEXT" PITCH_CENTS: a cheerful synthetic voice, lightly brightened.
 say() {
   espeak-ng -v en-us+f3 -s 150 -p 65 -w "$tmp/say_raw.wav" "$2"
+  verb "15 50 30"
   s "$tmp/say_raw.wav" -r $RATE -c 1 -b 16 "$1" highpass 120 pitch "$3" treble +3 \
-    compand 0.005,0.12 -70,-70,-36,-16,0,-5 0 -70 0.01 $(verb 15 50 30) gain -n -3
+    compand 0.005,0.12 -70,-70,-36,-16,0,-5 0 -70 0.01 "${VERB[@]}" gain -n -3
 }
 say "$tmp/v.wav" "Well done!" 250
 voice "$tmp/a.wav" bell 0.1 "C6 E6 G6 C7/6"
@@ -216,7 +223,7 @@ voice "$tmp/a.wav" pluck 0.14 "E5 D5 C5 B4 A4/2 G#4/2 A4/6"
 voice "$tmp/b.wav" pad 0.14 "C4/4 E4/4 A3/6"
 voice "$tmp/c.wav" bass 0.14 "A2/4 E2/4 A2/6"
 mix "$tmp/dl1.wav" "$tmp/a.wav" 1 "$tmp/b.wav" 0.3 "$tmp/c.wav" 0.6
-encode "$tmp/dl1.wav" dialog_lose_1.ogg "$out_fx" -3 $(verb 35 50 60)
+encode "$tmp/dl1.wav" dialog_lose_1.ogg "$out_fx" -3 "35 50 60"
 
 say "$tmp/v.wav" "Oops!" 250
 gen "$tmp/a.wav" synth 0.25 sine 440 vol 0 : synth 0.3 sine 520:260 fade q 0.004 0.3 0.2
@@ -341,5 +348,7 @@ for f in "$out_music"/*.ogg; do
   fi
 done
 total=$(du -cb "$out_fx"/*.ogg "$out_music"/*.ogg | tail -n 1 | cut -f 1)
-echo "make_sounds: $(ls "$out_fx" | wc -l) sounds, $(ls "$out_music" | wc -l) music loops, $((total / 1024)) KiB"
+count_fx=$(find "$out_fx" -maxdepth 1 -name '*.ogg' | wc -l)
+count_music=$(find "$out_music" -maxdepth 1 -name '*.ogg' | wc -l)
+echo "make_sounds: $count_fx sounds, $count_music music loops, $((total / 1024)) KiB"
 exit $status
