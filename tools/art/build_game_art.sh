@@ -16,16 +16,19 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 src=$root/tools/art/src
-out_game=$root/data/sprites/game
-out_fx=$root/data/sprites/fx
+final_game=$root/data/sprites/game
+final_fx=$root/data/sprites/fx
 
 for tool in rsvg-convert pngquant; do
   command -v $tool >/dev/null || { echo "$tool missing: run tools/install-deps.sh" >&2; exit 1; }
 done
 
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# Built aside and moved in at the end, so the data folders never hold a half-made set.
+out_game=$tmp/out_game
+out_fx=$tmp/out_fx
 mkdir -p "$out_game" "$out_fx"
-# Only generated files live here, so a renamed source leaves nothing stale behind.
-find "$out_game" "$out_fx" -maxdepth 1 \( -name '*.png' -o -name '*.png.json' \) -delete
 
 # The viewBox of an SVG as "minx miny width height".
 view_box() {
@@ -71,8 +74,6 @@ spin_colours=(
 )
 # Spins: size name and pixels (at 100 pixels per unit: 2.56, 3.2 and 4 units across).
 spin_sizes=("s 256" "m 320" "l 400")
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 for entry in "${spin_colours[@]}"; do
   read -r colour face rim rim_dark light <<<"$entry"
   for held in 0 1; do
@@ -90,4 +91,9 @@ for entry in "${spin_colours[@]}"; do
   done
 done
 
+mkdir -p "$final_game" "$final_fx"
+# Only generated files live there, so a renamed source leaves nothing stale behind.
+find "$final_game" "$final_fx" -maxdepth 1 \( -name '*.png' -o -name '*.png.json' \) -delete
+mv "$out_game"/* "$final_game"/
+mv "$out_fx"/* "$final_fx"/
 echo "build_game_art: $count sprites written to data/sprites/game and data/sprites/fx"

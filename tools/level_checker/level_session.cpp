@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/runtime.h"
+#include "engine/assets/resource_loader.h"
+#include "engine/assets/template.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -88,9 +90,12 @@ int TurnDegrees(int fromQuarter, int toQuarter) noexcept {
 
 std::unique_ptr<LevelSession> LevelSession::Create(std::string& error) {
   std::unique_ptr<LevelSession> session(new LevelSession());
-  char pattern[] = "/tmp/spinsight-levels-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    error = "cannot make a data folder under /tmp";
+  // The game commits its preferences and analytics on every load; in memory that is free.
+  std::error_code ec;
+  const std::string base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+  std::string pattern = base + "/spinsight-levels-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    error = "cannot make a data folder under " + base;
     return nullptr;
   }
   session->dataDir_ = pattern;
@@ -137,6 +142,12 @@ bool LevelSession::Load(int id, std::string& error) {
     return false;
   }
   listError_.clear();
+  const bool isNewLevel = id != levelId_ || !pinned_;
+  if (isNewLevel) {
+    pinned_.reset();
+    if (engine::ResourceLoader* loader = runtime_->Context().resources)
+      pinned_ = loader->LoadTemplate(GameController::LevelPath + std::to_string(id));
+  }
   game->LoadLevel(id);
   level_ = game->currentLevel;
   levelId_ = id;
@@ -153,7 +164,9 @@ bool LevelSession::Load(int id, std::string& error) {
   std::stable_sort(listSpin_.begin(), listSpin_.end(), [](RotateObject* a, RotateObject* b) {
     return SpinNumber(a->GetNode()->Name()) < SpinNumber(b->GetNode()->Name());
   });
-  if (!FindFreePoint()) {
+  // Every load of a level starts the same, so its free point stays free.
+  if (isNewLevel && !FindFreePoint()) {
+    pinned_.reset();
     error = "no point of the screen is free of spins, items and buttons";
     return false;
   }

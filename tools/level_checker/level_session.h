@@ -6,6 +6,10 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class Template;
+}
+
 namespace spinsight {
 class Level;
 class RotateObject;
@@ -93,6 +97,9 @@ class LevelSession {
   std::string dataDir_;
   // The game's error lines since the last load.
   std::vector<std::string> listError_;
+  // Held so that the game's unloading of unused assets between loads keeps the level's
+  // parse and pictures: every load after the first is then only an instantiation.
+  std::shared_ptr<const engine::Template> pinned_;
   int levelId_ = 0;
   Level* level_ = nullptr;
   std::vector<RotateObject*> listSpin_;

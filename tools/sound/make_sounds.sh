@@ -11,16 +11,18 @@ set -euo pipefail
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out_fx=$root/data/sounds/game
-out_music=$root/data/music/game
+final_fx=$root/data/sounds/game
+final_music=$root/data/music/game
 for tool in sox espeak-ng awk; do
   command -v $tool >/dev/null || { echo "$tool missing: run tools/install-deps.sh" >&2; exit 1; }
 done
-mkdir -p "$out_fx" "$out_music"
-find "$out_fx" "$out_music" -maxdepth 1 -name '*.ogg' -delete
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Built aside and moved in at the end, so the data folders never hold a half-made set.
+out_fx=$tmp/out_fx
+out_music=$tmp/out_music
+mkdir -p "$out_fx" "$out_music"
 RATE=22050
 
 s() { sox -R -V1 "$@"; }
@@ -351,4 +353,8 @@ total=$(du -cb "$out_fx"/*.ogg "$out_music"/*.ogg | tail -n 1 | cut -f 1)
 count_fx=$(find "$out_fx" -maxdepth 1 -name '*.ogg' | wc -l)
 count_music=$(find "$out_music" -maxdepth 1 -name '*.ogg' | wc -l)
 echo "make_sounds: $count_fx sounds, $count_music music loops, $((total / 1024)) KiB"
-exit $status
+[ $status -eq 0 ] || exit $status
+mkdir -p "$final_fx" "$final_music"
+find "$final_fx" "$final_music" -maxdepth 1 -name '*.ogg' -delete
+mv "$out_fx"/*.ogg "$final_fx"/
+mv "$out_music"/*.ogg "$final_music"/
