@@ -1,6 +1,7 @@
 // What the buttons of the result popups and of the in-level bar lead to, behind the fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "puzzle/dynamic_item.h"
@@ -22,6 +23,7 @@ struct Choice {
 
 const char* kNext = "ShowInterstitial: NextButtonClick";
 const char* kReplay = "ShowInterstitial: ReplayButtonClick";
+const char* kBack = "ShowInterstitial: BackButtonClick";
 
 TEST(UiChoices, EachPopupButtonLeadsWhereItSaysUnderTheFade) {
   const Choice cases[] = {
@@ -47,6 +49,7 @@ TEST(UiChoices, EachPopupButtonLeadsWhereItSaysUnderTheFade) {
     s.Finish(c.isWin);
     s.RunFor(1.3);
     const int nexts = s.CountLines(kNext), replays = s.CountLines(kReplay);
+    const int backs = s.CountLines(kBack);
     s.Click(std::string("Canvas/") + c.button);
     s.Frames(26);
     EXPECT_EQ(s.LoadedLevel(), "Level_" + std::to_string(c.level)) << "nothing changes before full cover";
@@ -58,6 +61,7 @@ TEST(UiChoices, EachPopupButtonLeadsWhereItSaysUnderTheFade) {
     EXPECT_FALSE(Screens::Shows(s.Ui().losePopup));
     EXPECT_EQ(s.CountLines(kNext) - nexts, c.interstitial == kNext ? 1 : 0);
     EXPECT_EQ(s.CountLines(kReplay) - replays, c.interstitial == kReplay ? 1 : 0);
+    EXPECT_EQ(s.CountLines(kBack), backs) << "the popups' list buttons ask for none";
     if (!c.isList) {
       EXPECT_EQ(s.Game().currentState, spinsight::GameController::State::Play);
       EXPECT_FLOAT_EQ(s.Game().currentLevelNode->LocalScale().x, 1.0f) << "a fresh level";
@@ -77,6 +81,34 @@ TEST(UiChoices, ThePopupsLevelListButtonsHideTheCrossPromotionAtOnce) {
     ASSERT_TRUE(Screens::CrossAdsShownBy(hook));
     s.Click(isWin ? "Canvas/WinPopup/LevelListButton" : "Canvas/LosePopup/LevelListButton");
     EXPECT_FALSE(Screens::CrossAdsShownBy(hook));
+  }
+}
+
+TEST(UiChoices, TheLoseSkipMovesProgressOnOnceTheVideoHasPaid) {
+  struct Case {
+    int level;
+    const char* loaded;
+    bool isList;
+    int currentAfter;
+  };
+  // Skipping the last level starts again from the first, on the list.
+  for (const Case c : {Case{7, "Level_8", false, 8}, Case{29, "Level_30", false, 30},
+                       Case{30, "Level_30", true, 1}}) {
+    SCOPED_TRACE(c.level);
+    Screens s(Returning(c.level));
+    s.Frames(2);
+    s.Play(c.level);
+    s.Finish(false);
+    s.RunFor(1.3);
+    s.Click("Canvas/LosePopup/SkipButton");
+    s.RunFor(0.3);
+    EXPECT_EQ(s.store.GetInt("CurrentLevelKey", 0), c.level) << "nothing before the reward";
+    s.RunFor(6.5);  // the video, then the fade
+    EXPECT_EQ(s.store.GetInt("CurrentLevelKey", 0), c.currentAfter);
+    EXPECT_EQ(s.store.GetInt("BiggestPlayLevelKey", 0), std::min(c.level + 1, 30));
+    EXPECT_EQ(s.Ui().listLevel->showing, c.isList);
+    EXPECT_EQ(s.LoadedLevel(), c.isList ? "" : c.loaded);
+    EXPECT_FALSE(Screens::Shows(s.Ui().losePopup));
   }
 }
 
@@ -113,7 +145,7 @@ TEST(UiBar, TheListButtonLeavesTheLevelOnlyWhileItIsPlayedAndStill) {
     s.RunFor(0.5);
     EXPECT_EQ(s.Ui().listLevel->showing, c.isLeaving);
     EXPECT_EQ(s.LoadedLevel(), c.isLeaving ? "" : "Level_" + std::to_string(c.level));
-    EXPECT_EQ(s.CountLines("ShowInterstitial: BackButtonClick"), c.backInterstitials);
+    EXPECT_EQ(s.CountLines(kBack), c.backInterstitials);
     if (c.isLeaving) {
       EXPECT_FALSE(Screens::Shows(s.Ui().gamePlay));
       EXPECT_EQ(game.currentState, spinsight::GameController::State::UI);

@@ -88,7 +88,8 @@ int TurnDegrees(int fromQuarter, int toQuarter) noexcept {
   }
 }
 
-std::unique_ptr<LevelSession> LevelSession::Create(std::string& error) {
+std::unique_ptr<LevelSession> LevelSession::Create(const std::string& dataRoot,
+                                                   std::string& error) {
   std::unique_ptr<LevelSession> session(new LevelSession());
   // The game commits its preferences and analytics on every load; in memory that is free.
   std::error_code ec;
@@ -104,6 +105,16 @@ std::unique_ptr<LevelSession> LevelSession::Create(std::string& error) {
   options.dataDir = session->dataDir_;
   options.seed = 7;
   options.programPath = "/proc/self/exe";
+  if (!dataRoot.empty()) {
+    // The game looks for a folder named "data" next to its program.
+    std::filesystem::path root = std::filesystem::absolute(dataRoot, ec).lexically_normal();
+    if (root.filename().empty()) root = root.parent_path();
+    if (root.filename() != "data" || !std::filesystem::is_directory(root / "scenes", ec)) {
+      error = dataRoot + " is not a folder named data with a scenes/ folder in it";
+      return nullptr;
+    }
+    options.programPath = (root.parent_path() / "spinsight-levels").string();
+  }
   // No interstitial may cover the level while it is searched.
   options.settings.emplace_back("ads.fill", "false");
   session->runtime_ = app::Runtime::Create(options, error);
@@ -251,12 +262,12 @@ bool LevelSession::IsBusy() const {
 Settled LevelSession::Release() {
   Settled settled;
   if (!level_) return settled;
+  // A quick tap: pressed and released within one frame.
   engine::Input& input = runtime_->GetInput();
   input.InjectPress(freePoint_.x, freePoint_.y);
-  Frame();
   input.InjectRelease(freePoint_.x, freePoint_.y);
   Frame();
-  settled.frames = 2;
+  settled.frames = 1;
   // Until the snaps are over: the items have looked once the hint was asked to move on, or
   // once one of them set off.
   for (int i = 0; i < kSnapFrames; ++i) {

@@ -49,8 +49,10 @@ struct HintMove {
 // and release away from every spin and button then lets every spin snap and every mover look.
 class LevelSession {
  public:
-  // Null with `error` set when the game does not start.
-  [[nodiscard]] static std::unique_ptr<LevelSession> Create(std::string& error);
+  // Null with `error` set when the game does not start. `dataRoot` replaces the game's
+  // data folder (it must be a folder named "data"); empty keeps the game's own.
+  [[nodiscard]] static std::unique_ptr<LevelSession> Create(const std::string& dataRoot,
+                                                           std::string& error);
   ~LevelSession();
   LevelSession(const LevelSession&) = delete;
   LevelSession& operator=(const LevelSession&) = delete;

@@ -23,13 +23,14 @@ using spinsight::levels::LevelReport;
 constexpr const char* kUsage =
     "usage: spinsight-levels [--level N]... [--markdown | --json] [--jobs N]\n"
     "       spinsight-levels --solution N\n"
-    "       spinsight-levels --atlas FILE\n"
+    "       spinsight-levels --atlas FILE [--level N]...\n"
     "\n"
     "With no options every level is checked and the table printed.\n"
     "  --level N      check only level N (repeatable)\n"
     "  --markdown     print the table as Markdown\n"
     "  --json         print one JSON line per level\n"
     "  --jobs N       worker processes (default: one per core, at most one per level)\n"
+    "  --data DIR     check the levels of another data folder (it must be named data)\n"
     "  --solution N   print a shortest winning line of level N as an automation script\n"
     "  --atlas FILE   write one PNG of every level's starting position\n";
 
@@ -40,6 +41,7 @@ struct Args {
   int jobs = 0;
   int solution = 0;
   std::string atlas;
+  std::string dataRoot;
 };
 
 bool ParseLevel(const char* text, int& id) {
@@ -67,6 +69,8 @@ bool Parse(int argc, char** argv, Args& args) {
     } else if (a == "--jobs" && hasValue) {
       args.jobs = std::atoi(argv[++i]);
       if (args.jobs < 1) return false;
+    } else if (a == "--data" && hasValue) {
+      args.dataRoot = argv[++i];
     } else if (a == "--atlas" && hasValue) {
       args.atlas = argv[++i];
     } else {
@@ -96,8 +100,9 @@ int main(int argc, char** argv) {
 
   if (!args.atlas.empty()) {
     std::string error;
-    auto session = spinsight::levels::LevelSession::Create(error);
-    if (!session || !spinsight::levels::LevelAtlas::Write(*session, AllLevels(), args.atlas, error)) {
+    auto session = spinsight::levels::LevelSession::Create(args.dataRoot, error);
+    const std::vector<int> levels = args.listLevel.empty() ? AllLevels() : args.listLevel;
+    if (!session || !spinsight::levels::LevelAtlas::Write(*session, levels, args.atlas, error)) {
       std::cerr << "spinsight-levels: " << error << '\n';
       return 1;
     }
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
   }
 
   if (args.solution > 0) {
-    const auto reports = spinsight::levels::WorkerPool::CheckHere({args.solution});
+    const auto reports = spinsight::levels::WorkerPool::CheckHere({args.solution}, args.dataRoot);
     const LevelReport& r = reports.front();
     if (!r.error.empty() || !r.isWinnable) {
       std::cerr << "spinsight-levels: level " << r.levelId << " has no winning line"
@@ -120,7 +125,8 @@ int main(int argc, char** argv) {
   if (args.listLevel.empty()) args.listLevel = AllLevels();
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const auto reports =
-      spinsight::levels::WorkerPool::CheckAll(args.listLevel, args.jobs > 0 ? args.jobs : cores);
+      spinsight::levels::WorkerPool::CheckAll(args.listLevel, args.jobs > 0 ? args.jobs : cores,
+                                              args.dataRoot);
   if (args.isJson) {
     for (const LevelReport& r : reports) std::cout << ToJson(r).dump() << '\n';
   } else {

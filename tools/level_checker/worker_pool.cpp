@@ -13,10 +13,11 @@
 
 namespace spinsight::levels {
 
-std::vector<LevelReport> WorkerPool::CheckHere(const std::vector<int>& listLevel) {
+std::vector<LevelReport> WorkerPool::CheckHere(const std::vector<int>& listLevel,
+                                               const std::string& dataRoot) {
   std::vector<LevelReport> reports;
   std::string error;
-  std::unique_ptr<LevelSession> session = LevelSession::Create(error);
+  std::unique_ptr<LevelSession> session = LevelSession::Create(dataRoot, error);
   for (int id : listLevel) {
     if (!session) {
       LevelReport failed;
@@ -31,9 +32,10 @@ std::vector<LevelReport> WorkerPool::CheckHere(const std::vector<int>& listLevel
   return reports;
 }
 
-std::vector<LevelReport> WorkerPool::CheckAll(const std::vector<int>& listLevel, int jobs) {
+std::vector<LevelReport> WorkerPool::CheckAll(const std::vector<int>& listLevel, int jobs,
+                                              const std::string& dataRoot) {
   jobs = std::min<int>(jobs, static_cast<int>(listLevel.size()));
-  if (jobs <= 1) return CheckHere(listLevel);
+  if (jobs <= 1) return CheckHere(listLevel, dataRoot);
 
   // Later levels are the larger searches: deal them out first, round the workers.
   std::vector<int> order = listLevel;
@@ -54,7 +56,7 @@ std::vector<LevelReport> WorkerPool::CheckAll(const std::vector<int>& listLevel,
     if (pid == 0) {
       close(fds[0]);
       FILE* out = fdopen(fds[1], "w");
-      for (const LevelReport& r : CheckHere(levels))
+      for (const LevelReport& r : CheckHere(levels, dataRoot))
         std::fprintf(out, "%s\n", ToJson(r).dump().c_str());
       std::fclose(out);
       _exit(0);

@@ -12,10 +12,12 @@ namespace spinsight::levels {
 class WorkerPool {
  public:
   // The reports in the order of `listLevel`; `jobs` ≤ 1 checks in this process.
+  // `dataRoot` as for LevelSession::Create.
   [[nodiscard]] static std::vector<LevelReport> CheckAll(const std::vector<int>& listLevel,
-                                                         int jobs);
+                                                         int jobs, const std::string& dataRoot);
   // Checks `listLevel` here, one session for all.
-  [[nodiscard]] static std::vector<LevelReport> CheckHere(const std::vector<int>& listLevel);
+  [[nodiscard]] static std::vector<LevelReport> CheckHere(const std::vector<int>& listLevel,
+                                                          const std::string& dataRoot);
 };
 
 }  // namespace spinsight::levels
