@@ -3,37 +3,44 @@
 
 Run it after changing a layout, then check the levels with the game itself:
     python3 tools/level_checker/build_levels.py && build/tools/level_checker/spinsight-levels
+The layout format is described in levelkit.py.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from levelkit import Level  # noqa: E402
+import levelkit  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "levels")
 
-
-def level_1():
-    L = Level(1, "First look")
-    s1 = L.spin(0, 0.3, 1.5, "blue")
-    s1.cup(opening=180)
-    hero = L.hero(spin=s1)
-    goal = L.goal(0, 3.6)
-    hero.look(goal)
-    L.hint((s1, -90), tutorial=True)
-    return L
+LEVELS = {}
 
 
-LEVELS = [level_1]
+def level(number, title, **layout):
+    layout.update(number=number, title=title)
+    LEVELS[number] = layout
+
+
+level(1, "First look", background="bg_meadow", cols=1, rows=1, radius=1.46, middle=0.3,
+      tutorial=True,
+      spins=[dict(cell=(0, 0), piece="cup", turn=2, angle=0, item="Hero")],
+      board=[dict(at=("edge", (0, 0), 1), item="Flag")],
+      hero=["Flag"],
+      hint=[(0, -90)])
+
+level(2, "Both ways", background="bg_sky", cols=1, rows=2, radius=1.3, step=3.1, tutorial=True,
+      spins=[dict(cell=(0, 0), piece="cup", turn=2, angle=0, item="Hero"),
+             dict(cell=(0, 1), piece="cup", turn=0, angle=0, item="Home", color="mint")],
+      hero=["Home"],
+      hint=[(0, -90), (1, -90)])
 
 
 def main():
     wanted = {int(a) for a in sys.argv[1:]}
-    for make in LEVELS:
-        level = make()
-        if wanted and level.number not in wanted:
+    for number, layout in sorted(LEVELS.items()):
+        if wanted and number not in wanted:
             continue
-        level.write(os.path.join(OUT, "Level_%d.json" % level.number))
+        levelkit.write(layout, os.path.join(OUT, "Level_%d.json" % number))
 
 
 if __name__ == "__main__":

@@ -1,12 +1,28 @@
-"""Builds level templates (data/levels/Level_N.json) from short layout descriptions.
+"""Builds level templates (data/levels/Level_N.json) from layouts.
 
-A layout names its spins (centre, radius, colour, starting angle, walls), its items (on a
-spin, in spin coordinates at angle 0, or on the board, in world coordinates) and the hint
-steps. The kit lays out the node tree the game expects: spin -> holder -> item, pose nodes
-under each item, the hint arrows and hands, the decorations and the level's sounds.
+A layout puts spins on a small grid. Each spin is a window: four corner posts and a wall on
+every closed side, so whatever stands at its centre sees, and is seen, only through its open
+sides, straight along the grid's rows and columns. Items stand at spin centres (and turn with
+the spin), in the corridors between two spins, or at the grid's edge (on the board, fixed).
+Lines of sight cross no third spin: a spin's press area hides everything behind it.
 
-World units: 100 pixels; the screen is 7.2 x 12.8 units with the origin at its centre. The
-bar at the top ends near y = 5.1 and the one at the bottom near y = -3.1.
+A layout is a dict:
+    number, title, background ("bg_meadow" ...), cols, rows,
+    spins:  [{cell: (c, r), piece: "cup"|"straight"|"bend"|"tee"|"cross", turn: k,
+              angle: degrees, item: name or None, color}]
+    board:  [{at: ("gap", (c, r), (c2, r2)) | ("edge", (c, r), side), item: name}]
+    items:  {name: {kind, fly, chain}}        kinds: hero pet coin gem star key flag door
+                                              home spikes bomb monster
+    hero:   [target names in priority order]
+    pets:   {pet name: [target names]}
+    drives: [(spin index, spin index)]        turning the first turns the second alike
+    hint:   [(spin index, angle)]             the hint steps; tutorial: True for a hand
+    looks:  {ready, walk, extra_win, extra_lose, multi_lose}   the hero's poses and actions
+Sides count a quarter turn each from the right: 0 right, 1 up, 2 left, 3 down. A piece's
+`turn` turns its open sides before the spin's starting `angle` turns the whole spin.
+
+World units: 100 pixels; the screen is 7.2 x 12.8 units, origin at its centre. The bar at
+the top ends near y = 5.1 and the one at the bottom near y = -3.1.
 """
 import json
 import math
@@ -14,47 +30,49 @@ import math
 SPR = "sprites/game/"
 SND = "sounds/game/"
 
-# Sprite sizes in world units (100 px a unit).
-SPIN_SIZE = {"s": 2.56, "m": 3.2, "l": 4.0}
-WALL_BAR = (1.6, 0.4)
+OPEN = {"cup": (0,), "straight": (0, 2), "bend": (0, 1), "tee": (0, 1, 2), "cross": (0, 1, 2, 3)}
+SIDE = [(1, 0), (0, 1), (-1, 0), (0, -1)]
 
-# What each kind of item looks like: idle sprite, its scale, and the collider radius.
-LOOK = {
-    "coin": ("coin", 0.55, 0.26),
-    "gem": ("gem", 0.55, 0.26),
-    "key": ("key", 0.55, 0.26),
-    "star": ("star", 0.55, 0.26),
-    "flag": ("goal_flag", 0.55, 0.32),
-    "door": ("goal_door_closed", 0.55, 0.32),
-    "home": ("goal_home", 0.55, 0.34),
-    "spikes": ("hazard_spikes", 0.55, 0.3),
-    "bomb": ("hazard_bomb", 0.5, 0.3),
-    "monster": ("hazard_monster", 0.5, 0.3),
-    "rock": ("wall_rock", 0.45, 0.22),
-    "crate": ("wall_crate", 0.5, 0.22),
+# Spin sprites: the rim's radius is 0.455 of the sprite's width.
+SPIN_WIDTH = {"s": 2.56, "m": 3.2, "l": 4.0}
+WALL_BAR = (1.6, 0.4)
+BLOCK = 0.96
+POST = 0.3     # corner post size
+FRAME = 0.52   # distance of walls and posts from the centre
+WALL_T = 0.18  # wall thickness
+
+# Kinds of item: idle sprite, scale, collider radius, target type, reached-pose sprite.
+KINDS = {
+    "coin": ("coin", 0.5, 0.24, "Collect", None),
+    "gem": ("gem", 0.5, 0.24, "Collect", None),
+    "star": ("star", 0.5, 0.24, "Collect", None),
+    "key": ("key", 0.5, 0.24, "Collect", None),
+    "flag": ("goal_flag", 0.48, 0.3, "Win", None),
+    "door": ("goal_door_closed", 0.48, 0.3, "Win", "goal_door_open"),
+    "home": ("goal_home", 0.5, 0.3, "Win", "goal_home_lit"),
+    "spikes": ("hazard_spikes", 0.5, 0.28, "Lose", None),
+    "bomb": ("hazard_bomb", 0.46, 0.28, "Lose", "hazard_bomb_boom"),
+    "monster": ("hazard_monster", 0.48, 0.28, "Lose", "hazard_monster_chomp"),
 }
-# What a goal or hazard turns into when it is reached.
-AFTER = {
-    "flag": None,
-    "door": "goal_door_open",
-    "home": "goal_home_lit",
-    "bomb": "hazard_bomb_boom",
-    "monster": "hazard_monster_chomp",
-    "spikes": None,
-}
-HERO_SCALE = 0.6
-HERO_RADIUS = 0.3
-PET_SCALE = 0.5
-PET_RADIUS = 0.26
+HERO = {"scale": 0.5, "radius": 0.27, "feet": 0.39}
+PET = {"scale": 0.46, "radius": 0.24, "feet": 0.28}
+COLORS = ["blue", "mint", "pink", "purple"]
+WIN_SOUNDS = ["sounds/game/level_win_1", "sounds/game/level_win_2", "sounds/game/level_win_3"]
+LOSE_SOUNDS = ["sounds/game/level_lose_1", "sounds/game/level_lose_3", "sounds/game/level_lose_1"]
 
 
 def rnd(v):
-    return round(v, 4)
+    return round(v + 0.0, 4)
 
 
 def rot(x, y, degrees):
     a = math.radians(degrees)
-    return (x * math.cos(a) - y * math.sin(a), x * math.sin(a) + y * math.cos(a))
+    c, s = math.cos(a), math.sin(a)
+    if abs(c) < 1e-12:
+        c = 0.0
+    if abs(s) < 1e-12:
+        s = 0.0
+    return (x * c - y * s, x * s + y * c)
 
 
 def sprite(name, order, color=None, flip=False):
@@ -76,7 +94,7 @@ def node(name, position=None, rotation=None, scale=None, active=True, components
     if rotation:
         n["rotation"] = rnd(rotation)
     if scale is not None:
-        n["scale"] = scale if isinstance(scale, (int, float)) else [rnd(v) for v in scale]
+        n["scale"] = rnd(scale) if isinstance(scale, (int, float)) else [rnd(v) for v in scale]
     if components:
         n["components"] = components
     if children:
@@ -84,361 +102,307 @@ def node(name, position=None, rotation=None, scale=None, active=True, components
     return n
 
 
-class Spin:
-    def __init__(self, level, index, x, y, radius, color, size, angle, highlight):
-        self.level = level
-        self.name = "Spin%d" % index
-        self.x, self.y, self.radius = x, y, radius
-        self.color, self.size = color, size
-        self.angle = angle
-        self.highlight = highlight
-        self.walls = []
-        self.items = []
-        self.drives = None
-
-    @property
-    def path(self):
-        return self.name
-
-    def wall(self, x1, y1, x2, y2, thick=0.22):
-        """A straight wall from (x1, y1) to (x2, y2) in spin coordinates."""
-        self.walls.append((x1, y1, x2, y2, thick))
-        return self
-
-    def cup(self, opening, inner=0.55, thick=0.2, wide=None):
-        """Three walls around the centre, open towards `opening` (degrees: 0 right, 90 up)."""
-        half = inner if wide is None else wide
-        for side in (90, 180, 270):
-            a = opening + side
-            cx, cy = rot(inner, 0, a)
-            tx, ty = rot(0, half, a)
-            self.wall(cx - tx, cy - ty, cx + tx, cy + ty, thick)
-        return self
-
-    def drive(self, other):
-        """Turning this spin turns `other` to the same angle."""
-        self.drives = other
-        return self
-
-    def world(self, x, y):
-        """Where spin point (x, y) is at the spin's starting angle."""
-        dx, dy = rot(x, y, self.angle)
-        return (self.x + dx, self.y + dy)
+def geometry(layout):
+    """Grid spacing and spin radius of a layout."""
+    if "radius" in layout:
+        return layout.get("step", 2.5 * layout["radius"]), layout["radius"]
+    if layout["cols"] >= 3:
+        return 2.45, 0.98
+    return 2.75, 1.1
 
 
-class Item:
-    def __init__(self, level, kind, name, spin, x, y):
-        self.level = level
-        self.kind = kind
-        self.name = name
-        self.spin = spin
-        self.x, self.y = x, y
-        self.fly = False
-        self.chain = False
-        self.point = (0.0, 0.0)
-        self.delay_win = 0.0
-        self.delay_lose = 0.0
-        self.before2 = None
-
-    @property
-    def holder(self):
-        return (self.spin.name + "/Items") if self.spin else "Board"
-
-    @property
-    def path(self):
-        return self.holder + "/" + self.name
-
-    def world(self):
-        return self.spin.world(self.x, self.y) if self.spin else (self.x, self.y)
+def cell_centre(layout, cell):
+    cols, rows = layout["cols"], layout["rows"]
+    step, _ = geometry(layout)
+    c, r = cell
+    x = (c - (cols - 1) / 2.0) * step
+    y = layout.get("middle", 0.9) + (r - (rows - 1) / 2.0) * step
+    return (x, y)
 
 
-class Mover(Item):
-    def __init__(self, level, kind, name, spin, x, y, is_main):
-        super().__init__(level, kind, name, spin, x, y)
-        self.is_main = is_main
-        self.targets = []
-        self.ready_pose = False
-        self.walk = False
-        self.extra_win = None
-        self.extra_lose = None
-        self.multi_lose = {}
-        self.earn = []
-        self.sound_collect = None
-        self.face_left = False
-
-    def look(self, *targets):
-        """Candidate targets in priority order."""
-        self.targets = list(targets)
-        return self
+def board_point(layout, at):
+    step, radius = geometry(layout)
+    if at[0] == "gap":
+        a, b = cell_centre(layout, at[1]), cell_centre(layout, at[2])
+        return ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    if at[0] == "edge":
+        x, y = cell_centre(layout, at[1])
+        dx, dy = SIDE[at[2]]
+        d = radius + 0.62
+        return (x + dx * d, y + dy * d)
+    return at[1]
 
 
-class Level:
-    def __init__(self, number, title, background="bg_meadow", note=""):
-        self.number = number
-        self.title = title
-        self.note = note
-        self.background = background
-        self.spins = []
-        self.items = []
-        self.board_walls = []
-        self.steps = []
-        self.names = {}
-        self.deco = "gate"
-        self.win_sound = "sounds/win_1"
-        self.lose_sound = "sounds/lose_1"
+class Builder:
+    """Turns one layout into the template's node tree."""
 
-    # --- building
+    def __init__(self, layout):
+        self.L = layout
+        self.step, self.radius = geometry(layout)
+        self.items = layout.get("items", {})
+        self.paths = {}
+        self.spins = layout["spins"]
+        for k, s in enumerate(self.spins):
+            s["name"] = "Spin%d" % (k + 1)
+            if s.get("item"):
+                self.paths[s["item"]] = "%s/Items/%s" % (s["name"], s["item"])
+        for b in layout.get("board", []):
+            self.paths[b["item"]] = "Board/" + b["item"]
 
-    def spin(self, x, y, radius, color="blue", angle=0, size=None, highlight="Border"):
-        if size is None:
-            size = "l" if radius >= 1.7 else "m" if radius >= 1.35 else "s"
-        s = Spin(self, len(self.spins) + 1, x, y, radius, color, size, angle, highlight)
-        self.spins.append(s)
-        return s
+    def kind(self, name):
+        return self.items.get(name, {}).get("kind") or name.rstrip("0123456789").lower()
 
-    def _name(self, base):
-        n = self.names.get(base, 0) + 1
-        self.names[base] = n
-        return base if n == 1 and base in ("Hero", "Goal", "Pet") else "%s%d" % (base, n)
-
-    def hero(self, x=0.0, y=0.0, spin=None):
-        h = Mover(self, "hero", self._name("Hero"), spin, x, y, True)
-        self.items.append(h)
-        return h
-
-    def pet(self, x=0.0, y=0.0, spin=None):
-        p = Mover(self, "pet", self._name("Pet"), spin, x, y, False)
-        self.items.append(p)
-        return p
-
-    def target(self, kind, x, y, spin=None, name=None):
-        base = name or kind.capitalize()
-        t = Item(self, kind, self._name(base), spin, x, y)
-        self.items.append(t)
-        return t
-
-    def coin(self, x, y, spin=None, kind="coin"):
-        return self.target(kind, x, y, spin)
-
-    def goal(self, x, y, spin=None, kind="flag"):
-        g = self.target(kind, x, y, spin, name="Goal")
-        g.point = (0.0, -0.25)
-        return g
-
-    def hazard(self, x, y, spin=None, kind="spikes"):
-        return self.target(kind, x, y, spin)
-
-    def rock(self, x, y, spin=None, kind="rock"):
-        """A scenery item: it hides lines, and counts as carried for the hint's arrows."""
-        return self.target(kind, x, y, spin, name=kind.capitalize())
-
-    def block(self, x1, y1, x2, y2, thick=0.24):
-        """A fixed wall on the board."""
-        self.board_walls.append((x1, y1, x2, y2, thick))
-
-    def hint(self, *steps, tutorial=False):
-        """Steps as (spin, angle): the spin to turn and the angle it must reach."""
-        for spin, angle in steps:
-            self.steps.append((spin, angle, tutorial))
-
-    # --- output
+    # --- the level
 
     def build(self):
-        children = [
-            node("Background", components=[sprite(self.background, -100)]),
-            self._deco(),
-            node("Board", children=[self._item(i) for i in self.items if i.spin is None] +
-                 [self._wall("Block%d" % (k + 1), w, 3) for k, w in enumerate(self.board_walls)]),
-        ]
-        for s in self.spins:
-            children.append(self._spin(s))
-        children.append(self._hint())
+        n = self.L["number"]
+        board = [self.item(b["item"], board_point(self.L, b["at"]), 0, "Board")
+                 for b in self.L.get("board", [])]
+        children = [node("Background", components=[sprite(self.L.get("background", "bg_meadow"),
+                                                          -100)]),
+                    self.deco(),
+                    node("Board", children=board)]
+        children += [self.spin(k, s) for k, s in enumerate(self.spins)]
+        children.append(self.hint())
         children.append(node("Sound", components=[
             {"kind": "AudioSource"},
-            {"kind": "LevelSound", "winSound": self.win_sound, "loseSound": self.lose_sound}]))
-        return {
-            "name": "Level_%d" % self.number,
-            "components": [{"kind": "Level", "decoBefore": "Deco/Before", "decoWin": "Deco/Win",
-                            "decoLose": "Deco/Lose"}],
-            "children": children,
-        }
+            {"kind": "LevelSound", "winSound": WIN_SOUNDS[n % 3],
+             "loseSound": LOSE_SOUNDS[n % 3]}]))
+        return {"name": "Level_%d" % n,
+                "components": [{"kind": "Level", "decoBefore": "Deco/Before",
+                                "decoWin": "Deco/Win", "decoLose": "Deco/Lose"}],
+                "children": children}
 
-    def write(self, path):
-        with open(path, "w") as f:
-            f.write("// Level %d: %s. Built by tools/level_checker/build_levels.py.\n"
-                    % (self.number, self.title))
-            if self.note:
-                for line in self.note.strip().splitlines():
-                    f.write("// " + line.strip() + "\n")
-            json.dump(self.build(), f, indent=1)
-            f.write("\n")
-
-    def _deco(self):
-        before = node("Before", position=(0, 4.55), scale=0.9,
-                      components=[sprite("deco_gate_closed", -50)])
-        win = node("Win", active=False, position=(0, 4.55), children=[
-            node("Gate", scale=0.9, components=[sprite("deco_gate_open", -50)]),
-            node("Bunting", position=(0, 0.5), components=[sprite("deco_bunting", -49)]),
-            node("Confetti", position=(0, -1.2), components=[sprite("deco_confetti", -48)])])
-        lose = node("Lose", active=False, position=(0, 4.55), children=[
-            node("Gate", scale=0.9, components=[sprite("deco_gate_closed", -50)]),
-            node("Cloud", position=(0, 0.4), components=[sprite("deco_cloud_rain", -49)])])
+    def deco(self):
+        # Up in the sky, out of the puzzle's way: a cloud that gives way to a rainbow or rain.
+        y = 4.55
+        before = node("Before", position=(-2.35, y), scale=0.5,
+                      components=[sprite("deco_cloud", -50)])
+        win = node("Win", active=False, children=[
+            node("Rainbow", position=(-2.3, y), scale=0.42, components=[sprite("deco_rainbow", -50)]),
+            node("Bunting", position=(2.35, y + 0.1), scale=0.42,
+                 components=[sprite("deco_bunting", -49)])])
+        lose = node("Lose", active=False, children=[
+            node("Rain", position=(-2.35, y - 0.1), scale=0.5,
+                 components=[sprite("deco_cloud_rain", -50)])])
         return node("Deco", children=[before, win, lose])
 
-    def _wall(self, name, w, order):
-        x1, y1, x2, y2, thick = w
-        length = math.hypot(x2 - x1, y2 - y1)
-        angle = math.degrees(math.atan2(y2 - y1, x2 - x1))
-        # Slightly behind the spin (higher z), so a press on a wall still takes the spin.
-        return node(name, position=((x1 + x2) / 2, (y1 + y2) / 2, 0.1), rotation=angle,
-                    components=[{"kind": "BoxCollider2D", "size": [rnd(length), thick]}],
-                    children=[node("Art", scale=(length / WALL_BAR[0], thick / WALL_BAR[1]),
-                                   components=[sprite("wall_bar", order)])])
+    # --- spins
 
-    def _spin(self, s):
-        disc = "spin_%s_%s" % (s.size, s.color)
-        held = disc + "_held"
-        scale = 2 * s.radius / SPIN_SIZE[s.size]
-        walls = [self._wall("Wall%d" % (k + 1), w, 2) for k, w in enumerate(s.walls)]
-        rotate = {"kind": "RotateObject", "col": s.path,
-                  "spinCol": (s.path + "/Wall1") if s.walls else None,
-                  "highlightMode": s.highlight, "spinSprite": s.path + "/Disc",
-                  "spriteSpinDefault": SPR + disc, "spriteSpinHighlight": SPR + held}
-        if s.drives:
-            rotate["isDependent"] = True
-            rotate["neighbor"] = s.drives.path
-        items = [self._item(i) for i in self.items if i.spin is s]
-        return node(s.name, position=(s.x, s.y), rotation=s.angle,
-                    components=[{"kind": "CircleCollider2D", "radius": s.radius}, rotate],
-                    children=[node("Disc", scale=scale, components=[sprite(disc, 0)])] + walls +
-                    [node("Items", children=items)])
-
-    def _item(self, i):
-        upright = -i.spin.angle if i.spin else 0
-        if isinstance(i, Mover):
-            return self._mover(i, upright)
-        look, scale, radius = LOOK[i.kind]
-        poses = [node("Idle", scale=scale, components=[sprite(look, 5)])]
-        fields = {"itemBefore": i.path + "/Idle"}
-        is_target = i.kind not in ("rock", "crate")
-        after = AFTER.get(i.kind)
-        if after:
-            name = "Win" if i.kind in ("door", "home") else "Lose"
-            poses.append(node(name, active=False, scale=scale, components=[sprite(after, 5)]))
-            fields["itemPose" + name] = i.path + "/" + name
-        if i.before2:
-            poses.append(node("Idle2", active=False, scale=scale, components=[sprite(i.before2, 5)]))
-            fields["itemBefore2"] = i.path + "/Idle2"
-        if i.delay_win:
-            fields["delayShowWin"] = i.delay_win
-        if i.delay_lose:
-            fields["delayShowLose"] = i.delay_lose
-        comps = [{"kind": "CircleCollider2D", "radius": radius}]
-        if is_target:
-            kind = {"flag": "Win", "door": "Win", "home": "Win", "spikes": "Lose", "bomb": "Lose",
-                    "monster": "Lose"}.get(i.kind, "Collect")
-            item = {"kind": "StaticItem", "type": kind, "targetPoint": i.path + "/Point"}
-            if i.fly:
-                item["forceMoveToMainCharacter"] = True
-            if i.chain:
-                item["continueCheckTarget"] = True
-            item.update(fields)
-            comps.append(item)
-            poses.append(node("Point", position=i.point))
-        else:
-            comps.append(dict({"kind": "ItemObject"}, **fields))
-        return node(i.name, position=(i.x, i.y), rotation=upright, components=comps,
-                    children=poses)
-
-    def _mover(self, m, upright):
-        base = "hero" if m.kind == "hero" else "follower"
-        scale = HERO_SCALE if m.kind == "hero" else PET_SCALE
-        radius = HERO_RADIUS if m.kind == "hero" else PET_RADIUS
-        p = m.path
-        flip = m.face_left
-        idle_comps = [sprite(base + "_idle", 6, flip=flip)]
-        poses = []
-        if m.ready_pose:
-            idle_comps.append({"kind": "BeforeMove", "poseMove": p + "/Ready"})
-            poses.append(node("Ready", active=False, scale=scale,
-                              components=[sprite(base + "_walk_1", 6, flip=flip)]))
-        poses.insert(0, node("Idle", scale=scale, components=idle_comps))
-        poses.append(node("Win", active=False, scale=scale, components=[sprite(base + "_win", 6)]))
-        poses.append(node("Lose", active=False, scale=scale,
-                          components=[sprite(base + "_lose", 6)]))
-        fields = {"itemBefore": p + "/Idle", "itemPoseWin": p + "/Win", "itemPoseLose": p + "/Lose"}
-        if m.delay_win:
-            fields["delayShowWin"] = m.delay_win
-        if m.delay_lose:
-            fields["delayShowLose"] = m.delay_lose
-        for k, (pose_sprite, _) in enumerate(m.earn):
-            poses.append(node("Earned%d" % (k + 1), active=False, scale=scale,
-                              components=[sprite(pose_sprite, 6, flip=flip)]))
-        if m.earn:
-            fields["listPoseEarnItem"] = [p + "/Earned%d" % (k + 1) for k in range(len(m.earn))]
-        if m.multi_lose:
-            fields["isMultiPoseLose"] = True
-            entries = []
-            for k, (hazard, pose_sprite) in enumerate(m.multi_lose.items()):
-                poses.append(node("Lose%d" % (k + 1), active=False, scale=scale,
-                                  components=[sprite(pose_sprite, 6)]))
-                entries.append({"poseLose": p + "/Lose%d" % (k + 1), "targetLose": hazard.path,
-                                "soundLose": "sounds/lose_2"})
-            fields["multiPoseLose"] = entries
-        for kind, extra in (("BeforeWin", m.extra_win), ("BeforeLose", m.extra_lose)):
-            if not extra:
+    def spin(self, k, s):
+        name = s["name"]
+        x, y = cell_centre(self.L, s["cell"])
+        color = s.get("color", COLORS[k % len(COLORS)])
+        size = "s" if self.radius < 1.3 else "m"
+        disc = "spin_%s_%s" % (size, color)
+        scale = self.radius / (0.455 * SPIN_WIDTH[size])
+        opened = {(o + s.get("turn", 0)) % 4 for o in OPEN[s.get("piece", "cup")]}
+        parts = []
+        for side in range(4):
+            if side in opened:
                 continue
-            shows, seconds = extra
-            poses.append(node(kind, components=[
-                {"kind": "ExtraAction", "type": kind, "actionDuration": seconds,
-                 "actionSound": "sounds/collect"}],
-                children=[node("Show%d" % (k + 1), position=off, scale=0.5,
-                               components=[sprite(s, 7)]) for k, (s, off) in enumerate(shows)]))
-        comps = [{"kind": "CircleCollider2D", "radius": radius},
-                 dict({"kind": "DynamicItem", "isMainCharacter": m.is_main,
-                       "listTarget": [t.path for t in m.targets]}, **fields)]
-        return node(m.name, position=(m.x, m.y), rotation=upright, components=comps,
+            dx, dy = SIDE[side]
+            # A wall across the closed side, between two posts.
+            parts.append(self.wall("Wall%d" % (len([p for p in parts if p["name"].startswith("Wall")]) + 1),
+                                   (dx * FRAME, dy * FRAME), 90 + 90 * side, 2 * FRAME, WALL_T))
+        for q, (px, py) in enumerate([(1, 1), (-1, 1), (-1, -1), (1, -1)]):
+            parts.append(self.post("Post%d" % (q + 1), (px * FRAME, py * FRAME)))
+        walls = [p for p in parts if p["name"].startswith("Wall")]
+        spin_col = name + "/" + (walls[0]["name"] if walls else "Post1")
+        rotate = {"kind": "RotateObject", "col": name, "spinCol": spin_col,
+                  "highlightMode": s.get("highlight", "Border"), "spinSprite": name + "/Disc",
+                  "spriteSpinDefault": SPR + disc, "spriteSpinHighlight": SPR + disc + "_held"}
+        for a, b in self.L.get("drives", []):
+            if a == k:
+                rotate["isDependent"] = True
+                rotate["neighbor"] = self.spins[b]["name"]
+        angle = s.get("angle", 0)
+        holder = [self.pad(name, angle)]
+        if s.get("item"):
+            holder.append(self.item(s["item"], (0, 0), -angle, name + "/Items"))
+        return node(name, position=(x, y), rotation=angle,
+                    components=[{"kind": "CircleCollider2D", "radius": self.radius}, rotate],
+                    children=[node("Disc", scale=scale, components=[sprite(disc, 0)])] + parts +
+                    [node("Items", children=holder)])
+
+    def wall(self, name, at, angle, length, thick):
+        # Slightly behind the spin (a higher z), so a press on a wall still takes the spin.
+        return node(name, position=(at[0], at[1], 0.1), rotation=angle,
+                    components=[{"kind": "BoxCollider2D", "size": [rnd(length), thick]}],
+                    children=[node("Art", scale=(length / WALL_BAR[0], 1.6 * thick / WALL_BAR[1]),
+                                   components=[sprite("wall_bar", 2)])])
+
+    def post(self, name, at):
+        return node(name, position=(at[0], at[1], 0.1),
+                    components=[{"kind": "BoxCollider2D", "size": [POST, POST]}],
+                    children=[node("Art", scale=1.25 * POST / BLOCK,
+                                   components=[sprite("wall_block", 3)])])
+
+    def pad(self, spin, angle):
+        # A plain item at the spin's centre: the spin always carries something, so its hint
+        # steps judge its angle even once the hero has left it.
+        return node("Pad", rotation=-angle,
+                    components=[{"kind": "ItemObject"}],
+                    children=[node("Art", position=(0, -0.3), scale=0.55,
+                                   components=[sprite("base_pad", 1)])])
+
+    # --- items
+
+    def item(self, name, at, upright, holder):
+        kind = self.kind(name)
+        path = holder + "/" + name
+        if kind in ("hero", "pet"):
+            return self.mover(name, kind, at, upright, path)
+        look, scale, radius, type_, reached = KINDS[kind]
+        info = self.items.get(name, {})
+        poses = [node("Idle", scale=scale, components=[sprite(look, 5)])]
+        fields = {"itemBefore": path + "/Idle"}
+        if reached:
+            pose = "Win" if type_ == "Win" else "Lose"
+            poses.append(node(pose, active=False, scale=scale, components=[sprite(reached, 5)]))
+            fields["itemPose" + pose] = path + "/" + pose
+            fields["delayShow" + pose] = 0.15
+        comp = {"kind": "StaticItem", "type": type_, "targetPoint": path + "/Point"}
+        if info.get("fly"):
+            comp["forceMoveToMainCharacter"] = True
+        if info.get("chain"):
+            comp["continueCheckTarget"] = True
+        comp.update(fields)
+        poses.append(node("Point"))
+        return node(name, position=at, rotation=upright,
+                    components=[{"kind": "CircleCollider2D", "radius": radius}, comp],
                     children=poses)
 
-    def _hint(self):
+    def mover(self, name, kind, at, upright, path):
+        look = HERO if kind == "hero" else PET
+        base = "hero" if kind == "hero" else "follower"
+        s = look["scale"]
+        extras = self.L.get("looks", {}) if kind == "hero" else {}
+        lift = (0, look["feet"] * 0.35)  # the frame sits a little above the pad
+        idle = [sprite(base + "_idle", 6)]
+        poses = []
+        if extras.get("walk") and kind == "hero":
+            idle = [{"kind": "SkeletonAnimation", "skeletonData": "anim/hero", "animationName": "idle",
+                     "loop": True, "sortingOrder": 6},
+                    {"kind": "AnimMove", "animMoveStr": "walk"}]
+        if extras.get("ready"):
+            idle.append({"kind": "BeforeMove", "poseMove": path + "/Ready"})
+            poses.append(node("Ready", active=False, position=lift, scale=s,
+                              components=[sprite(base + "_walk_1", 6)]))
+        idle_scale = s if not extras.get("walk") else s
+        poses.insert(0, node("Idle", position=lift, scale=idle_scale, components=idle))
+        poses.append(node("Win", active=False, position=lift, scale=s,
+                          components=[sprite(base + "_win", 6)]))
+        poses.append(node("Lose", active=False, position=lift, scale=s,
+                          components=[sprite(base + "_lose", 6)]))
+        fields = {"itemBefore": path + "/Idle", "itemPoseWin": path + "/Win",
+                  "itemPoseLose": path + "/Lose"}
+        if kind == "pet":
+            fields["delayShowWin"] = 0.2
+            fields["delayShowLose"] = 0.2
+        multi = extras.get("multi_lose")
+        if multi:
+            entries = []
+            for k, (hazard, tint) in enumerate(multi):
+                poses.append(node("Lose%d" % (k + 1), active=False, position=lift, scale=s,
+                                  components=[sprite(base + "_lose", 6, color=tint)]))
+                entries.append({"poseLose": path + "/Lose%d" % (k + 1),
+                                "targetLose": self.paths[hazard],
+                                "soundLose": "sounds/game/level_lose_2"})
+            fields["isMultiPoseLose"] = True
+            fields["multiPoseLose"] = entries
+        for action, key, sound, shows in (
+                ("BeforeWin", "extra_win", "sounds/game/hint",
+                 [("deco_sun", (0.0, 0.75), 0.22), ("star", (-0.45, 0.45), 0.3),
+                  ("star", (0.45, 0.45), 0.3)]),
+                ("BeforeLose", "extra_lose", "sounds/game/level_lose_2",
+                 [("deco_cloud_rain", (0.0, 0.8), 0.22)])):
+            if not extras.get(key):
+                continue
+            poses.append(node(action, components=[
+                {"kind": "ExtraAction", "type": action, "actionDuration": extras[key],
+                 "actionSound": sound, "listObjectHide": []}],
+                children=[node("Show%d" % (k + 1), position=off, scale=sc,
+                               components=[sprite(pic, 7)])
+                          for k, (pic, off, sc) in enumerate(shows)]))
+        targets = self.L["hero"] if kind == "hero" else self.L.get("pets", {}).get(name, [])
+        comp = {"kind": "DynamicItem", "isMainCharacter": kind == "hero",
+                "listTarget": [self.paths[t] for t in targets]}
+        comp.update(fields)
+        return node(name, position=at, rotation=upright,
+                    components=[{"kind": "CircleCollider2D", "radius": look["radius"]}, comp],
+                    children=poses)
+
+    # --- hint
+
+    def hint(self):
         steps = []
-        for k, (spin, angle, tutorial) in enumerate(self.steps):
+        tutorial = self.L.get("tutorial", False)
+        angles = [s.get("angle", 0) for s in self.spins]
+        for k, (index, angle) in enumerate(self.L.get("hint", [])):
+            spin = self.spins[index]
             name = "Step%d" % (k + 1)
             path = "Hint/" + name
-            arc = 2 * spin.radius * 0.95 / 3.2
-            comp = {"kind": "HintStep", "idSpin": 0, "spin": spin.path, "correctAngle": angle,
-                    "circle": path + "/Arrow",
-                    "circleQuarter": SPR + "hint_arc_quarter_cw",
+            x, y = cell_centre(self.L, spin["cell"])
+            comp = {"kind": "HintStep", "idSpin": 0, "spin": spin["name"], "correctAngle": angle,
+                    "circle": path + "/Arrow", "circleQuarter": SPR + "hint_arc_quarter_cw",
                     "circleHalf": SPR + "hint_arc_half_cw", "isTutorial": tutorial}
-            kids = [node("Arrow", active=False, position=(spin.x, spin.y), scale=arc,
+            kids = [node("Arrow", active=False, position=(x, y), scale=0.6 * self.radius,
                          components=[sprite("hint_arc_quarter_cw", 10)])]
             if tutorial:
                 comp["handMove"] = path + "/Hand"
                 comp["handSprite"] = path + "/Hand"
-                kids.append(self._hand(path, spin, angle))
+                kids.append(self.hand(path, (x, y), angles[index], angle))
+            angles[index] = angle
+            for a, b in self.L.get("drives", []):
+                if a == index:
+                    angles[b] = angle
             steps.append(node(name, components=[comp], children=kids))
         return node("Hint", components=[{"kind": "Hint",
                                          "listHintStep": ["Hint/" + n["name"] for n in steps]}],
                     children=steps)
 
-    def _hand(self, path, spin, angle):
-        # The hand starts on the rim at the bottom right and sweeps the way the spin must go.
-        start_angle = spin.angle
-        turn = ((angle - start_angle + 180) % 360) - 180
-        if turn == -180:
+    def hand(self, path, centre, start, angle):
+        # The fingertip starts on the disc and sweeps the way the spin must turn.
+        turn = ((angle - start + 180) % 360) - 180
+        if turn == -180 or angle == -180 and start == 0:
             turn = 180
-        sweep = 90 if abs(turn) < 135 else 150
-        sweep = sweep if turn > 0 else -sweep
-        rim = spin.radius * 0.75
-        a0 = -60 if turn > 0 else -120
-        sx, sy = rot(rim, 0, a0)
+        sweep = (80 if abs(turn) < 135 else 150) * (1 if turn > 0 else -1)
+        reach = self.radius * 0.78
+        a0 = -50 if turn > 0 else -130
+        sx, sy = rot(reach, 0, a0)
         points = []
-        for k in (1, 2, 3):
-            px, py = rot(rim, 0, a0 + sweep * k / 3)
+        for k in (1, 2, 3, 4):
+            px, py = rot(reach, 0, a0 + sweep * k / 4)
             points.append([rnd(px - sx), rnd(py - sy), 0])
-        return node("Hand", active=False, position=(spin.x + sx, spin.y + sy),
+        return node("Hand", active=False, position=(centre[0] + sx, centre[1] + sy),
                     components=[sprite("hint_hand", 11),
                                 {"kind": "PathAnimation", "listWaypoint": points,
                                  "isRelative": True, "duration": 1.2, "autoPlay": False,
                                  "onComplete": [{"target": path, "kind": "HintStep",
                                                  "op": "CompletePath"}]}])
+
+
+def write(layout, path):
+    tpl = Builder(layout).build()
+    with open(path, "w") as f:
+        f.write("// Level %d: %s. Built by tools/level_checker/build_levels.py; edit the layout "
+                "there.\n" % (layout["number"], layout.get("title", "")))
+        json.dump(tpl, f, indent=1)
+        f.write("\n")
+
+
+def hint_from_solution(layout, turns):
+    """Hint steps (spin index, angle) that replay a solution given as (spin name, degrees)."""
+    angles = [s.get("angle", 0) for s in layout["spins"]]
+    steps = []
+    for name, degrees in turns:
+        k = int(name[4:]) - 1
+        a = ((angles[k] + degrees + 180) % 360) - 180
+        a = -180 if a in (180, -180) else a
+        angles[k] = 180 if a == -180 else a
+        for d, b in layout.get("drives", []):
+            if d == k:
+                angles[b] = angles[k]
+        steps.append((k, a))
+    return steps

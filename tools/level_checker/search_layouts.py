@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Proposes level layouts: random ones of a given shape, each played by the game itself.
+
+    search_layouts.py RECIPE [--tries N] [--seed S] [--checker PATH] [--show K]
+
+Writes candidates into a scratch data folder (the game's data, with a levels/ folder of its
+own), runs spinsight-levels over them, and prints the best layouts as Python literals for
+build_levels.py, with what the checker found. Only an aid for authoring: a layout is taken
+by hand, given a hint, and checked again with the real levels.
+"""
+import argparse
+import copy
+import json
+import os
+import random
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levelkit  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
+SCRATCH = "/tmp/spinsight-layouts/data"
+PIECES = ["cup", "straight", "bend", "tee"]
+HAZARDS = ["spikes", "bomb", "monster"]
+
+# What each recipe asks for. cells: grid shape and how many spins; coins, hazards: how many
+# of each and where they may go; fewest: the range of fewest turns wanted.
+RECIPES = {
+    "hop": dict(grid=[(2, 2), (2, 3)], spins=(3, 4), coins=(1, 2), hazards=(1, 2), fewest=(2, 4)),
+    "mid": dict(grid=[(2, 2), (2, 3), (3, 2)], spins=(4, 4), coins=(1, 3), hazards=(1, 3),
+                fewest=(3, 5)),
+    "hard": dict(grid=[(2, 3), (3, 2), (3, 3)], spins=(4, 5), coins=(2, 3), hazards=(2, 3),
+                 fewest=(5, 9)),
+}
+
+
+def neighbours(cell, cols, rows):
+    c, r = cell
+    for side, (dx, dy) in enumerate(levelkit.SIDE):
+        n = (c + dx, r + dy)
+        if 0 <= n[0] < cols and 0 <= n[1] < rows:
+            yield side, n
+
+
+def connected_cells(rng, cols, rows, count):
+    cells = [(rng.randrange(cols), rng.randrange(rows))]
+    while len(cells) < count:
+        c = rng.choice(cells)
+        options = [n for _, n in neighbours(c, cols, rows) if n not in cells]
+        if options:
+            cells.append(rng.choice(options))
+    return cells
+
+
+def board_spots(layout, cells):
+    cols, rows = layout["cols"], layout["rows"]
+    spots = []
+    for cell in cells:
+        for side, n in neighbours(cell, cols, rows):
+            if n in cells and (side in (0, 1)):
+                spots.append(("gap", cell, n))
+        for side, (dx, dy) in enumerate(levelkit.SIDE):
+            n = (cell[0] + dx, cell[1] + dy)
+            if n in cells or (0 <= n[0] < cols and 0 <= n[1] < rows):
+                continue
+            x, y = levelkit.board_point(layout, ("edge", cell, side))
+            if abs(x) <= 3.25 and -2.75 <= y <= 4.25:
+                spots.append(("edge", cell, side))
+    return spots
+
+
+def random_layout(rng, recipe, opts):
+    cols, rows = rng.choice(recipe["grid"])
+    n = rng.randint(*recipe["spins"])
+    n = min(n, cols * rows)
+    cells = connected_cells(rng, cols, rows, n)
+    layout = {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
+              "spins": [], "board": [], "items": {}, "hero": []}
+    for cell in cells:
+        layout["spins"].append({"cell": cell, "piece": rng.choice(PIECES),
+                                "turn": rng.randrange(4), "angle": rng.choice([0, 90, 180, -90]),
+                                "item": None})
+    spots = board_spots(layout, cells)
+    rng.shuffle(spots)
+    free_spins = list(range(n))
+    rng.shuffle(free_spins)
+
+    def place(name, on_spin):
+        if on_spin and free_spins:
+            layout["spins"][free_spins.pop()]["item"] = name
+            return True
+        if spots:
+            layout["board"].append({"at": spots.pop(), "item": name})
+            return True
+        return False
+
+    place("Hero", True)
+    goal = rng.choice(["Flag", "Door", "Home"])
+    place(goal, rng.random() < 0.6)
+    coins = ["Coin%d" % (k + 1) for k in range(rng.randint(*recipe["coins"]))]
+    hazards = []
+    for k in range(rng.randint(*recipe["hazards"])):
+        hazards.append(rng.choice(HAZARDS).capitalize() + str(k + 1))
+    placed = []
+    for c in coins:
+        if place(c, rng.random() < 0.7):
+            placed.append(c)
+            layout["items"][c] = {"kind": "coin", "chain": opts.chain and rng.random() < 0.5,
+                                  "fly": opts.fly and rng.random() < 0.5}
+    for h in hazards:
+        if place(h, rng.random() < 0.4):
+            placed.append(h)
+            layout["items"][h] = {"kind": h.rstrip("0123456789").lower()}
+    layout["items"][goal] = {"kind": goal.lower()}
+    order = placed + [goal]
+    rng.shuffle(order)
+    # Hazards tend to come first: a hazard in view is then never outweighed.
+    order.sort(key=lambda t: 0 if t in hazards and rng.random() < 0.6 else 1)
+    layout["hero"] = order
+    if opts.pet:
+        pet_coins = [c for c in placed if c in coins]
+        if place("Pet", rng.random() < 0.6) and pet_coins:
+            layout["pets"] = {"Pet": rng.sample(pet_coins, rng.randint(1, len(pet_coins)))}
+    if opts.drive and n >= 2:
+        a = rng.randrange(n)
+        near = [k for k, s in enumerate(layout["spins"])
+                if abs(s["cell"][0] - cells[a][0]) + abs(s["cell"][1] - cells[a][1]) == 1]
+        if near:
+            layout["drives"] = [(a, rng.choice(near))]
+    return layout
+
+
+def prepare_scratch():
+    os.makedirs(os.path.join(SCRATCH, "levels"), exist_ok=True)
+    for entry in os.listdir(DATA):
+        if entry == "levels":
+            continue
+        link = os.path.join(SCRATCH, entry)
+        if not os.path.lexists(link):
+            os.symlink(os.path.join(DATA, entry), link)
+
+
+def evaluate(checker, layouts):
+    folder = os.path.join(SCRATCH, "levels")
+    for f in os.listdir(folder):
+        os.remove(os.path.join(folder, f))
+    for k, layout in enumerate(layouts):
+        layout = copy.deepcopy(layout)
+        layout["number"] = k + 1
+        levelkit.write(layout, os.path.join(folder, "Level_%d.json" % (k + 1)))
+    args = [checker, "--data", SCRATCH, "--json"]
+    for k in range(len(layouts)):
+        args += ["--level", str(k + 1)]
+    out = subprocess.run(args, capture_output=True, text=True).stdout
+    reports = {}
+    for line in out.splitlines():
+        if line.startswith("{"):
+            r = json.loads(line)
+            reports[r["level"]] = r
+    return [reports.get(k + 1) for k in range(len(layouts))]
+
+
+def score(report, recipe, need_lose):
+    if not report or report["error"] or not report["winnable"]:
+        return None
+    if report["tapWin"] or report["tapLose"]:
+        return None
+    lo, hi = recipe["fewest"]
+    if not lo <= report["fewest"] <= hi:
+        return None
+    if need_lose and report["losses"] == 0:
+        return None
+    if any(t["degrees"] == 0 for t in report["solution"]):
+        return None
+    if report["positions"] > 6000:
+        return None
+    # Longer lines, more ways to lose, few dead ends, and a search that stays small.
+    return (report["fewest"] * 10 + min(report["losses"], 40) * 0.5 - report["deadEnds"] * 0.2
+            - report["positions"] / 1000.0)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("recipe", choices=sorted(RECIPES))
+    ap.add_argument("--tries", type=int, default=120)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--show", type=int, default=3)
+    ap.add_argument("--checker", default="/tmp/build-levels/tools/level_checker/spinsight-levels")
+    ap.add_argument("--fewest", type=str, default="")
+    ap.add_argument("--pet", action="store_true")
+    ap.add_argument("--drive", action="store_true")
+    ap.add_argument("--chain", action="store_true")
+    ap.add_argument("--fly", action="store_true")
+    ap.add_argument("--no-lose", action="store_true")
+    opts = ap.parse_args()
+    recipe = dict(RECIPES[opts.recipe])
+    if opts.fewest:
+        lo, hi = opts.fewest.split(",")
+        recipe["fewest"] = (int(lo), int(hi))
+    rng = random.Random(opts.seed)
+    prepare_scratch()
+    found = []
+    done = 0
+    while done < opts.tries:
+        batch = [random_layout(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
+        done += len(batch)
+        for layout, report in zip(batch, evaluate(opts.checker, batch)):
+            s = score(report, recipe, not opts.no_lose)
+            if s is not None:
+                found.append((s, layout, report))
+        print("tried %d, kept %d" % (done, len(found)), file=sys.stderr)
+    found.sort(key=lambda f: -f[0])
+    for s, layout, report in found[:opts.show]:
+        layout.pop("number", None)
+        layout.pop("title", None)
+        for sp in layout["spins"]:
+            sp.pop("name", None)
+        print("# score %.1f fewest %d positions %d losing %d dead ends %d solution %s" % (
+            s, report["fewest"], report["positions"], report["losses"], report["deadEnds"],
+            " ".join("%s:%d" % (t["spin"], t["degrees"]) for t in report["solution"])))
+        print(repr(layout))
+        print()
+
+
+if __name__ == "__main__":
+    main()
