@@ -1,5 +1,6 @@
 #include "services/ads_infor.h"
 
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,10 @@ std::optional<AdsInfor> AdsInfor::FromJson(std::string_view text) {
   if (!j.is_object()) return std::nullopt;
   const auto id = j.find("ID");
   if (id == j.end() || !id->is_number_integer()) return std::nullopt;
+  // Unsigned values count as integers too; one past the signed range must not wrap.
+  if (id->is_number_unsigned() &&
+      id->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    return std::nullopt;
   const auto value = id->get<std::int64_t>();
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
     return std::nullopt;

@@ -18,7 +18,7 @@ struct QKAdSettings {
   std::string androidInterstitialAdUnitId;
   std::string androidRewardedAdUnitId;
   std::string androidOpenAppAdUnitId;
-  // Carried by the record; this build reads the Android identifiers.
+  // Carried by the record for the other platform; this build reads the set above.
   std::string iOSBannerAdUnitId;
   std::string iOSInterstitialAdUnitId;
   std::string iOSRewardedAdUnitId;

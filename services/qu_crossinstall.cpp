@@ -59,8 +59,8 @@ bool ParseId(std::string_view text, int& id) {
 // The panel in automation dumps: whether it is up, what it shows, and the cache state.
 const bool kDumpRegistered = [] {
   engine::Automation::Instance().AddDumpField("crossAds", [](engine::Scene&) -> nlohmann::json {
-    const QUcrossinstall* cross = QUcrossinstall::instance;
-    if (!cross || !cross->crossAdsPanel) return nullptr;
+    QUcrossinstall* cross = QUcrossinstall::instance;
+    if (!cross || !cross->HasPanel()) return nullptr;
     nlohmann::json j;
     j["panel"] = cross->crossAdsPanel->GetNode()->ActiveInHierarchy();
     j["shown"] = cross->tv && cross->tv->ActiveInHierarchy();
@@ -141,6 +141,7 @@ void QUcrossinstall::Start() {
     return;
   }
   Info("Cross ads panel created");
+  panelLiveness_ = crossAdsPanel->Liveness();
   tv = crossAdsPanel->tv;
   txtShowName = crossAdsPanel->txtShowName;
   obcrossinstall = crossAdsPanel->obcrossinstall;
@@ -155,6 +156,15 @@ void QUcrossinstall::Start() {
     if (tvcg) tvcg->alpha = 0;
   }
   HideAds();
+}
+
+bool QUcrossinstall::HasPanel() {
+  if (crossAdsPanel && !panelLiveness_.expired() && !crossAdsPanel->IsDestroyed()) return true;
+  crossAdsPanel = nullptr;
+  tv = obcrossinstall = nullptr;
+  tvcg = nullptr;
+  txtShowName = nullptr;
+  return false;
 }
 
 void QUcrossinstall::Update() {
@@ -212,10 +222,12 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
 
   const engine::Settings* settings = Context().settings;
   engine::HttpOptions options;
-  options.maxBytes = settings ? static_cast<std::size_t>(settings->GetInt(
-                                    "QUcrossinstall.videoMaxBytes",
-                                    static_cast<std::int32_t>(kDefaultVideoMaxBytes)))
-                              : kDefaultVideoMaxBytes;
+  const std::int32_t maxBytes =
+      settings ? settings->GetInt("QUcrossinstall.videoMaxBytes",
+                                  static_cast<std::int32_t>(kDefaultVideoMaxBytes))
+               : 0;
+  // A negative setting must not turn into a huge cap.
+  options.maxBytes = maxBytes > 0 ? static_cast<std::size_t>(maxBytes) : kDefaultVideoMaxBytes;
   if (settings) {
     options.totalTimeoutSeconds =
         settings->GetFloat("QUcrossinstall.downloadTimeoutSeconds",
@@ -253,9 +265,9 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
   if (!containter) return;
   containter->SetAsLastSibling();
-  if (!crossAdsPanel || !tv) return;
+  if (!HasPanel() || !tv) return;
   if (!isClickRegistered_) {
-    crossAdsPanel->OnClickCross.Add([this] { LoadLinkGame(); });
+    crossAdsPanel->OnClickCross.Add(*this, [this] { LoadLinkGame(); });
     isClickRegistered_ = true;
   }
   engine::Node* panel = crossAdsPanel->GetNode();
@@ -284,6 +296,7 @@ void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
 }
 
 void QUcrossinstall::Reveal() {
+  if (!HasPanel()) return;
   if (obcrossinstall) {
     obcrossinstall->SetActive(true);
     obcrossinstall->SetLocalScale({1, 1, 1});
@@ -299,7 +312,7 @@ void QUcrossinstall::Reveal() {
 }
 
 void QUcrossinstall::HideAds() {
-  if (!crossAdsPanel) return;
+  if (!HasPanel()) return;
   crossAdsPanel->GetNode()->SetActive(false);
   if (tv) tv->SetActive(false);
   if (obcrossinstall) obcrossinstall->SetActive(false);
@@ -310,7 +323,7 @@ void QUcrossinstall::LoadLinkGame() {
   if (!input) return;
   if (engine::Reachability::IsReachable())
     engine::LinkOpener::Open(input->GameUrl, Context().log);
-  else if (txtShowName)
+  else if (HasPanel() && txtShowName)
     txtShowName->text = "Connect Internet!";
 }
 

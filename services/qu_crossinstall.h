@@ -69,6 +69,9 @@ class QUcrossinstall : public engine::Component {
   [[nodiscard]] const std::shared_ptr<engine::Texture>& RenderTexture() const noexcept {
     return renderTexture_;
   }
+  // The panel lives in whichever screen showed it last and dies with that screen; once it is
+  // gone this forgets it and the pointers into it, and answers false.
+  bool HasPanel();
   // Downloads still running.
   [[nodiscard]] int ActiveDownloads() const noexcept { return activeDownloads_; }
 
@@ -88,6 +91,7 @@ class QUcrossinstall : public engine::Component {
   void Error(std::string_view line) const;
 
   std::shared_ptr<engine::Texture> renderTexture_;
+  std::weak_ptr<const void> panelLiveness_;
   std::unique_ptr<engine::HttpClient> http_;
   int activeDownloads_ = 0;
   bool isClickRegistered_ = false;

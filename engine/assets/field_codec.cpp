@@ -88,15 +88,17 @@ bool ReadBool(const json& v, DecodeContext& ctx, bool& out) {
 }
 
 bool ReadInteger(const json& v, DecodeContext& ctx, long long min, long long max, long long& out) {
-  if (v.is_number_integer()) {
-    out = v.get<long long>();
-  } else if (v.is_number_unsigned()) {
+  // Unsigned first: is_number_integer() holds for unsigned values too, and reading one past
+  // the signed range as long long would wrap it.
+  if (v.is_number_unsigned()) {
     const auto u = v.get<unsigned long long>();
-    if (u > static_cast<unsigned long long>(max)) {
+    if (max < 0 || u > static_cast<unsigned long long>(max)) {
       ctx.Fail("integer out of range");
       return false;
     }
     out = static_cast<long long>(u);
+  } else if (v.is_number_integer()) {
+    out = v.get<long long>();
   } else if (v.is_number_float()) {
     const double d = v.get<double>();
     if (d != std::floor(d) || std::fabs(d) > 9e15) return Expected(v, ctx, "an integer");
@@ -414,8 +416,9 @@ void ApplyHandlers(const std::vector<HandlerBinding>& bindings, HandlerList& lis
   list.Clear();
   for (const auto& b : bindings) {
     Component* target = inst.ComponentAt(b.node, b.component);
+    if (!target) continue;
     const OperationInfo* op = b.op;
-    list.Add([target, op, arg = b.arg] { op->invoke(*target, arg); });
+    list.Add(*target, [target, op, arg = b.arg] { op->invoke(*target, arg); });
   }
 }
 

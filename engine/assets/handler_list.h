@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "engine/core/component.h"
 
 namespace engine {
 
@@ -12,6 +15,13 @@ class HandlerList {
   using Call = std::function<void()>;
 
   void Add(Call call) { listCalls_.push_back(std::move(call)); }
+  // A call on `target` (typically a lambda capturing it): skipped once the target has been
+  // destroyed, even when the list outlives it.
+  void Add(const Component& target, Call call) {
+    listCalls_.push_back([alive = target.Liveness(), target = &target, call = std::move(call)] {
+      if (!alive.expired() && !target->IsDestroyed() && call) call();
+    });
+  }
   void Clear() noexcept { listCalls_.clear(); }
   [[nodiscard]] bool IsEmpty() const noexcept { return listCalls_.empty(); }
   [[nodiscard]] std::size_t Size() const noexcept { return listCalls_.size(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace engine {
@@ -38,6 +39,9 @@ class Component {
   [[nodiscard]] bool IsDestroyed() const noexcept { return destroyed_; }
   // True when the node is active in its hierarchy and the component is enabled.
   [[nodiscard]] bool IsActiveAndEnabled() const noexcept;
+  // Expires when this component is freed, so a holder of a plain pointer to it (a bound
+  // handler, a deferred call) can tell whether it may still use the pointer.
+  [[nodiscard]] std::weak_ptr<const void> Liveness() const;
 
   bool enabled = true;
 
@@ -52,6 +56,7 @@ class Component {
   friend class Node;
   friend class Scene;
   Node* node_ = nullptr;
+  mutable std::shared_ptr<const void> liveness_;  // made on the first Liveness() call
   std::size_t liveIndex_ = 0;  // place in the scene's creation-order list, once created
   bool created_ = false;
   bool started_ = false;

@@ -18,6 +18,11 @@ bool Component::IsActiveAndEnabled() const noexcept {
   return enabled && !destroyed_ && node_ && node_->ActiveInHierarchy();
 }
 
+std::weak_ptr<const void> Component::Liveness() const {
+  if (!liveness_) liveness_ = std::make_shared<char>(0);
+  return liveness_;
+}
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {

@@ -13,6 +13,24 @@ void CollectSubtree(Node* node, std::vector<Node*>& out) {
   out.push_back(node);
   for (std::size_t i = 0; i < node->ChildCount(); ++i) CollectSubtree(node->Child(i), out);
 }
+
+// Releases every component of the subtree; `nodes` ends as the subtree. Destroyed hooks may
+// add components or nodes, hence index loops and a repeat until the subtree is quiet, so
+// that every component created meanwhile is released too.
+template <class Release>
+void ReleaseSubtree(Node* node, std::vector<Node*>& nodes, Release release) {
+  for (bool again = true; again;) {
+    again = false;
+    nodes.clear();
+    CollectSubtree(node, nodes);
+    for (Node* n : nodes)
+      for (std::size_t i = 0; i < n->Components().size(); ++i)
+        if (Component* c = n->Components()[i].get(); !c->IsDestroyed()) {
+          release(c);
+          again = true;
+        }
+  }
+}
 }  // namespace
 
 Scene::Scene(EngineContext& context)
@@ -27,9 +45,9 @@ Scene::~Scene() {
   tasks_->CancelAll();
   tweens_->KillAll(false);
   std::vector<Node*> all;
-  CollectSubtree(root_.get(), all);
-  for (Node* n : all)
-    for (const auto& c : n->components_) ReleaseComponent(c.get());
+  ReleaseSubtree(root_.get(), all, [this](Component* c) { ReleaseComponent(c); });
+  // Destroyed hooks may have started tasks or tweens; none may outlive the components.
+  tasks_->CancelAll();
   tweens_->KillAll(false);
   root_.reset();
 }
@@ -117,18 +135,7 @@ void Scene::ReleaseComponent(Component* component) {
 
 void Scene::DestroyNow(Node* node) {
   std::vector<Node*> nodes;
-  // Destroyed hooks may add components or mark nodes; repeat until the subtree is quiet.
-  for (bool again = true; again;) {
-    again = false;
-    nodes.clear();
-    CollectSubtree(node, nodes);
-    for (Node* n : nodes)
-      for (std::size_t i = 0; i < n->components_.size(); ++i)
-        if (!n->components_[i]->destroyed_) {
-          ReleaseComponent(n->components_[i].get());
-          again = true;
-        }
-  }
+  ReleaseSubtree(node, nodes, [this](Component* c) { ReleaseComponent(c); });
   for (Node* n : nodes) {
     tweens_->KillNode(n);
     std::erase(pendingNodes_, n);

@@ -41,8 +41,11 @@ std::string SchemeOf(std::string_view url) {
   return Lower(url.substr(0, colon));
 }
 
+// Whole milliseconds; none (0, which curl reads as "no limit") for zero, negative or NaN, and
+// at most a year, so that a huge setting cannot overflow the conversion.
 long Milliseconds(double seconds) {
-  return seconds <= 0 ? 0L : static_cast<long>(seconds * 1000.0 + 0.5);
+  constexpr double kYear = 365.0 * 24 * 3600;
+  return seconds > 0 ? static_cast<long>(std::min(seconds, kYear) * 1000.0 + 0.5) : 0L;
 }
 
 }  // namespace
@@ -208,7 +211,7 @@ HttpClient::Request HttpClient::Get(std::string url, Handler onDone, HttpOptions
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(options.totalTimeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                   static_cast<long>(std::max(1.0, options.lowSpeedSeconds)));
+                   std::max(1L, Milliseconds(options.lowSpeedSeconds) / 1000));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/platform/log.h"
+#include "engine/platform/sqlite_file.h"
 
 namespace engine {
 
@@ -39,11 +39,9 @@ bool SameText(std::string_view a, std::string_view b) {
   });
 }
 
-std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
-              : std::string_view();
-}
+using sqlite_file::BindText;
+using sqlite_file::ColumnText;
+using sqlite_file::QueryText;
 
 class Statement {
  public:
@@ -57,24 +55,6 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
 };
-
-void BindKey(sqlite3_stmt* stmt, int index, std::string_view key) {
-  sqlite3_bind_text(stmt, index, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-// The first row's text of a one-statement query, or nullopt with `why` set on failure.
-std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& why) {
-  Statement st(db, sql);
-  if (!st) {
-    why = sqlite3_errmsg(db);
-    return std::nullopt;
-  }
-  const int rc = sqlite3_step(st.Get());
-  if (rc == SQLITE_ROW) return std::string(ColumnText(st.Get(), 0));
-  if (rc == SQLITE_DONE) return std::string();
-  why = sqlite3_errmsg(db);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -94,38 +74,17 @@ struct PrefsStore::Database {
     sqlite3_finalize(remove);
     sqlite3_finalize(removeAll);
     upsert = remove = removeAll = nullptr;
-    if (handle) sqlite3_close_v2(handle);
-    handle = nullptr;
+    sqlite_file::Close(handle);
   }
 
   // Opens and checks the file and loads its rows; false (with `why`) when it is unusable.
   bool Open(const fs::path& file, std::map<std::string, Value, std::less<>>& out, Log* log,
             std::string& why) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-    if (sqlite3_open_v2(file.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-      why = handle ? sqlite3_errmsg(handle) : "out of memory";
-      return false;
-    }
-    sqlite3_busy_timeout(handle, 2000);
-
-    const auto check = QueryText(handle, "PRAGMA quick_check", why);
-    if (!check) return false;
-    if (*check != "ok") {
-      why = "integrity check: " + *check;
-      return false;
-    }
+    if (!sqlite_file::OpenChecked(file, handle, why)) return false;
     // Look before switching to WAL: the switch would rewrite a stranger's journal.
     const Shape shape = CheckShape(why);
     if (shape == Shape::Wrong) return false;
-    const auto mode = QueryText(handle, "PRAGMA journal_mode=WAL", why);
-    if (!mode) return false;
-    // Without WAL (a file system without shared memory) a rollback journal with full syncs
-    // is just as durable, only slower.
-    if (!SameText(*mode, "wal") && log) log->Info("prefs: journal mode is " + *mode);
-    if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      why = sqlite3_errmsg(handle);
-      return false;
-    }
+    if (!sqlite_file::UseDurableJournal(handle, "prefs", log, why)) return false;
     if (shape == Shape::Missing &&
         sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
       why = sqlite3_errmsg(handle);
@@ -133,18 +92,13 @@ struct PrefsStore::Database {
     }
     if (!Load(out, log, why)) return false;
 
-    const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
-      if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) ==
-          SQLITE_OK)
-        return true;
-      why = sqlite3_errmsg(handle);
-      return false;
-    };
-    return prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                   upsert) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", remove) &&
-           prepare("DELETE FROM prefs", removeAll);
+    using sqlite_file::PrepareKept;
+    return PrepareKept(handle,
+                       "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT "
+                       "(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       upsert, why) &&
+           PrepareKept(handle, "DELETE FROM prefs WHERE key = ?1", remove, why) &&
+           PrepareKept(handle, "DELETE FROM prefs", removeAll, why);
   }
 
   enum class Shape { Ours, Missing, Wrong };
@@ -237,30 +191,6 @@ struct PrefsStore::Database {
   }
 };
 
-namespace {
-
-// Renames the file and its journal companions out of the way; returns the new main name.
-fs::path SetAside(const fs::path& file) {
-  std::error_code ec;
-  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
-  fs::path aside = file;
-  aside += ".corrupt-" + stamp;
-  for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) {
-    aside = file;
-    aside += ".corrupt-" + stamp + "-" + std::to_string(n);
-  }
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    fs::path from = file;
-    from += suffix;
-    fs::path to = aside;
-    to += suffix;
-    if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
-  }
-  return aside;
-}
-
-}  // namespace
-
 PrefsStore::PrefsStore() = default;
 
 PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(log) {
@@ -275,8 +205,7 @@ PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(l
   }
   values_.clear();
   // Another process holding the file is no sign of damage: leave the file alone.
-  const int code = db->handle ? (sqlite3_errcode(db->handle) & 0xff) : SQLITE_OK;
-  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+  if (sqlite_file::IsHeldElsewhere(db->handle)) {
     db->Close();
     if (log_)
       log_->Error("prefs: " + file_.string() +
@@ -287,7 +216,7 @@ PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(l
   std::string line;
   if (hadFile) {
     // Renamed while still open: closing would delete the journal files by name.
-    const fs::path aside = SetAside(file_);
+    const fs::path aside = sqlite_file::SetAside(file_);
     db->Close();
     line = "prefs: " + file_.string() + " is unusable (" + why + "); moved to " +
            aside.filename().string() + ", starting with defaults";
@@ -342,7 +271,7 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 void PrefsStore::Store(std::string_view key, Value value) {
   if (db_) {
     sqlite3_stmt* st = db_->upsert;
-    BindKey(st, 1, key);
+    BindText(st, 1, key);
     sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
     std::visit(
         [st](const auto& v) {
@@ -352,7 +281,7 @@ void PrefsStore::Store(std::string_view key, Value value) {
           else if constexpr (std::is_same_v<T, float>)
             sqlite3_bind_double(st, 3, static_cast<double>(v));
           else
-            sqlite3_bind_text(st, 3, v.empty() ? "" : v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+            BindText(st, 3, v);
         },
         value);
     if (!db_->Run(st) && log_)
@@ -370,7 +299,7 @@ bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) !
 
 void PrefsStore::DeleteKey(std::string_view key) {
   if (db_) {
-    BindKey(db_->remove, 1, key);
+    BindText(db_->remove, 1, key);
     if (!db_->Run(db_->remove) && log_)
       log_->Error("prefs: cannot delete key '" + std::string(key) + "': " +
                   sqlite3_errmsg(db_->handle));

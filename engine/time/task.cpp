@@ -92,12 +92,16 @@ void TaskScheduler::Run() {
 
 void TaskScheduler::Sweep() {
   if (running_ != 0) return;
-  auto it = std::remove_if(entries_.begin(), entries_.end(), [](Entry& e) {
-    if (!e.cancelled) return false;
-    e.handle.destroy();
-    return true;
+  std::vector<std::coroutine_handle<Task::promise_type>> dead;
+  std::erase_if(entries_, [&dead](const Entry& e) {
+    if (e.cancelled) dead.push_back(e.handle);
+    return e.cancelled;
   });
-  entries_.erase(it, entries_.end());
+  // Destroying a frame runs its locals' destructors, which may start or cancel tasks: not
+  // while the list is being compacted, and their cancellations wait for the next sweep.
+  ++running_;
+  for (auto handle : dead) handle.destroy();
+  --running_;
 }
 
 void TaskScheduler::CancelOwner(const Component* owner) noexcept {

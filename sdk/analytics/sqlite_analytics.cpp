@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/platform/log.h"
+#include "engine/platform/sqlite_file.h"
 #include "engine/time/clock.h"
 
 namespace sdk {
@@ -27,16 +28,10 @@ std::string Number(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
-              : std::string();
-}
+using engine::sqlite_file::BindText;
 
-void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  // An empty view may carry no pointer, which SQLite would bind as NULL.
-  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                    SQLITE_TRANSIENT);
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  return std::string(engine::sqlite_file::ColumnText(stmt, column));
 }
 
 }  // namespace
@@ -68,8 +63,7 @@ struct SqliteAnalytics::Database {
     sqlite3_finalize(insertEvent);
     sqlite3_finalize(insertParameter);
     insertEvent = insertParameter = nullptr;
-    if (handle) sqlite3_close_v2(handle);
-    handle = nullptr;
+    engine::sqlite_file::Close(handle);
   }
 
   bool Exec(const char* sql, std::string& why) {
@@ -81,39 +75,25 @@ struct SqliteAnalytics::Database {
   }
 
   bool Open(const std::string& path, bool isFile, std::string& why) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+    namespace sqlite_file = engine::sqlite_file;
+    if (isFile) {
+      if (!sqlite_file::OpenChecked(path, handle, why) ||
+          !sqlite_file::UseDurableJournal(handle, "analytics", nullptr, why))
+        return false;
+    } else if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               nullptr) != SQLITE_OK) {
       why = handle ? sqlite3_errmsg(handle) : "out of memory";
       return false;
     }
-    sqlite3_busy_timeout(handle, 2000);
-    if (isFile) {
-      sqlite3_stmt* check = nullptr;
-      if (sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(handle);
-        return false;
-      }
-      const bool isOk = sqlite3_step(check) == SQLITE_ROW && ColumnText(check, 0) == "ok";
-      if (!isOk) why = "integrity check failed: " + std::string(sqlite3_errmsg(handle));
-      sqlite3_finalize(check);
-      if (!isOk) return false;
-      if (!Exec("PRAGMA journal_mode=WAL", why) || !Exec("PRAGMA synchronous=FULL", why))
-        return false;
-    }
     if (!Exec(kSchema, why)) return false;
-    const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
-      if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) ==
-          SQLITE_OK)
-        return true;
-      why = sqlite3_errmsg(handle);
-      return false;
-    };
     isPersistent = isFile;
-    return prepare("INSERT INTO events (name, game_time, unix_time) VALUES (?1, ?2, ?3)",
-                   insertEvent) &&
-           prepare("INSERT INTO parameters (event_id, position, name, text_value, number_value) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5)",
-                   insertParameter);
+    return sqlite_file::PrepareKept(
+               handle, "INSERT INTO events (name, game_time, unix_time) VALUES (?1, ?2, ?3)",
+               insertEvent, why) &&
+           sqlite_file::PrepareKept(handle,
+                                    "INSERT INTO parameters (event_id, position, name, "
+                                    "text_value, number_value) VALUES (?1, ?2, ?3, ?4, ?5)",
+                                    insertParameter, why);
   }
 };
 
@@ -124,16 +104,21 @@ SqliteAnalytics::SqliteAnalytics(fs::path file, engine::Log* log, const engine::
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (db_->Open(file.string(), true, why)) return;
-    db_->Close();
-    const fs::path aside =
-        file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    fs::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
-    if (log_) log_->Error("analytics: the event store could not be opened (" + why +
-                          "); set aside as " + aside.filename().string());
-    if (db_->Open(file.string(), true, why)) return;
-    db_->Close();
-    if (log_) log_->Error("analytics: events are kept in memory only (" + why + ")");
+    if (engine::sqlite_file::IsHeldElsewhere(db_->handle)) {
+      // Another process holding the file is no sign of damage: leave the file alone.
+      db_->Close();
+      if (log_) log_->Error("analytics: the event store is in use by another process (" + why +
+                            "); events are kept in memory only");
+    } else {
+      // Renamed while still open: closing would delete the journal files by name.
+      const fs::path aside = engine::sqlite_file::SetAside(file);
+      db_->Close();
+      if (log_) log_->Error("analytics: the event store could not be opened (" + why +
+                            "); set aside as " + aside.filename().string());
+      if (db_->Open(file.string(), true, why)) return;
+      db_->Close();
+      if (log_) log_->Error("analytics: events are kept in memory only (" + why + ")");
+    }
   }
   if (!db_->Open(":memory:", false, why) && log_)
     log_->Error("analytics: cannot keep events (" + why + ")");

@@ -1,6 +1,7 @@
 #include "sdk/messaging/inbox_messaging.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr double kReadInterval = 0.5;
 constexpr const char* kRejected = "rejected";
+// A push message is a few hundred bytes; anything much larger is not one.
+constexpr std::uintmax_t kMaxMessageBytes = 64 * 1024;
 
 bool ReadText(const nlohmann::json& doc, const char* key, std::string& out, std::string& error) {
   const auto it = doc.find(key);
@@ -172,25 +175,35 @@ int InboxMessaging::ReadInbox() {
   std::error_code ec;
   if (inbox.empty() || !fs::is_directory(inbox, ec)) return 0;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(inbox, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
-      files.push_back(entry.path());
+  // Stepped with an error code: a folder that changes under us must not throw.
+  for (fs::directory_iterator it(inbox, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (it->is_regular_file(entryError) && it->path().extension() == ".json")
+      files.push_back(it->path());
+  }
   std::sort(files.begin(), files.end());
 
+  const auto reject = [&](const fs::path& file, const std::string& error) {
+    const fs::path rejected = inbox / kRejected;
+    fs::create_directories(rejected, ec);
+    fs::rename(file, rejected / file.filename(), ec);
+    if (ec) fs::remove(file, ec);
+    if (context_.log)
+      context_.log->Error("Messaging: malformed message file " + file.filename().string() + " (" +
+                          error + ") moved to " + kRejected + "/");
+  };
   int delivered = 0;
   for (const fs::path& file : files) {
+    if (const auto size = fs::file_size(file, ec); !ec && size > kMaxMessageBytes) {
+      reject(file, "larger than " + std::to_string(kMaxMessageBytes) + " bytes");
+      continue;
+    }
     const auto text = engine::ReadWholeFile(file, context_.log);
     if (!text) continue;
     PushMessage message;
     std::string error;
     if (!Parse(*text, message, error)) {
-      const fs::path rejected = inbox / kRejected;
-      fs::create_directories(rejected, ec);
-      fs::rename(file, rejected / file.filename(), ec);
-      if (ec) fs::remove(file, ec);
-      if (context_.log)
-        context_.log->Error("Messaging: malformed message file " + file.filename().string() +
-                            " (" + error + ") moved to " + kRejected + "/");
+      reject(file, error);
       continue;
     }
     fs::remove(file, ec);

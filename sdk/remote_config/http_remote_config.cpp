@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resource_loader.h"
@@ -18,6 +19,11 @@ namespace {
 constexpr const char* kBundledConfig = "config/remote_config.json";
 constexpr const char* kActiveFile = "remote_config_active.json";
 constexpr double kDefaultThrottleSeconds = 60;
+// A server may ask for any wait; a day is the most we honour (and the most the clock's
+// nanosecond count could take without overflowing is far less than what a header can say).
+constexpr double kMaxThrottleSeconds = 24 * 60 * 60;
+// A configuration is a handful of keys; a larger answer is refused rather than parsed.
+constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -107,6 +113,8 @@ ServiceTask<> HttpRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiry) {
       if (!ownHttp_) ownHttp_ = std::make_unique<engine::HttpClient>(context_.log);
       http = ownHttp_.get();
     }
+    engine::HttpOptions options;
+    options.maxBytes = kMaxConfigBytes;
     http->Get(source, [this, alive = std::weak_ptr<int>(lifetime_)](const engine::HttpResponse& r) {
       if (alive.expired()) return;
       if (r.status == 429) {
@@ -119,7 +127,7 @@ ServiceTask<> HttpRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiry) {
       } else {
         FinishFetch(std::nullopt, std::string(engine::HttpErrorName(r.error)), std::nullopt);
       }
-    });
+    }, options);
     return task;
   }
   if (source.find("://") != std::string::npos) {
@@ -150,9 +158,12 @@ void HttpRemoteConfig::FinishFetch(const std::optional<std::string>& body,
   if (retryAfterSeconds) {
     info_.lastFetchStatus = LastFetchStatus::Failure;
     info_.lastFetchFailureReason = FetchFailureReason::Throttled;
+    const double seconds = std::isfinite(*retryAfterSeconds)
+                               ? std::clamp(*retryAfterSeconds, 0.0, kMaxThrottleSeconds)
+                               : kMaxThrottleSeconds;
     info_.throttledEndTime =
         WallNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                        std::chrono::duration<double>(*retryAfterSeconds));
+                        std::chrono::duration<double>(seconds));
     if (context_.log) context_.log->Info("remote config: the server throttles fetches");
     task.SetFaulted({ServiceError("fetch throttled", "Throttled")});
     return;

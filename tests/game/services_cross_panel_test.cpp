@@ -104,6 +104,12 @@ TEST(CrossPanel, AnUnreadableSlotIsLoggedAndSkipped) {
   EXPECT_EQ(rig.cross->txtShowName->text, "Seven");
 }
 
+TEST(CrossPanel, AStoredRecordWithAnIdOutsideTheIntRangeIsUnreadable) {
+  for (const char* id : {"2147483648", "-2147483649", "18446744073709551615"})
+    EXPECT_FALSE(AdsInfor::FromJson(std::string(R"({"ID": )") + id + "}")) << id;
+  EXPECT_EQ(AdsInfor::FromJson(R"({"ID": -5})").value_or(AdsInfor{}).ID, -5);
+}
+
 TEST(CrossPanel, MovesBetweenScreensAndHidesFromAny) {
   CrossRig rig;
   Cache(rig);
@@ -120,6 +126,28 @@ TEST(CrossPanel, MovesBetweenScreensAndHidesFromAny) {
   EXPECT_FALSE(rig.cross->obcrossinstall->ActiveSelf());
   rig.world.RunFor(1);  // the pending reveal runs, but inside the hidden panel
   EXPECT_FALSE(rig.cross->tv->ActiveInHierarchy());
+}
+
+TEST(CrossPanel, AScreenDestroyedWithThePanelInItLeavesNoDanglingPanel) {
+  CrossRig rig;
+  Cache(rig);
+  Screen popup(rig, "Popup");
+  popup.event->ShowCrossAds();
+  rig.world.RunFor(0.2);  // the reveal is still pending
+  popup.container->Parent()->Destroy();
+  rig.world.Frame();
+  EXPECT_FALSE(rig.cross->HasPanel());
+  EXPECT_EQ(rig.cross->tv, nullptr);
+  rig.world.RunFor(1);  // the pending reveal finds nothing to show
+  Screen menu(rig, "Menu");
+  menu.event->ShowCrossAds();
+  menu.event->HideCrossAds();
+  rig.cross->LoadLinkGame();
+  for (const auto& [name, field] : engine::Automation::Instance().DumpFields()) {
+    if (name == "crossAds") {
+      EXPECT_TRUE(field(*rig.world.scene).is_null());
+    }
+  }
 }
 
 TEST(CrossPanel, ATapOpensTheShownGameOnceAndNothingBeforeAPromotion) {

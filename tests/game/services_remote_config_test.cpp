@@ -29,7 +29,7 @@ struct ConfigRig {
     world.Frames(10);
   }
   static std::filesystem::path TempPath() {
-    static TempFolder folder;
+    static TestFolder folder;
     return folder.Path();
   }
   ServicesWorld world;

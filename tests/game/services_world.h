@@ -3,7 +3,6 @@
 // data folder, the game's settings and templates, a seeded random), a log that keeps its
 // lines, and frame helpers on the simulated clock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,31 +30,13 @@
 #include "sdk/services.h"
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
+#include "unit/platform/test_folder.h"
 
 namespace services_test {
 
 struct LogLine {
   engine::Log::Level level;
   std::string text;
-};
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "spinsight-services-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Settings given on top of data/settings/, as the command line's --setting does.
@@ -166,7 +147,7 @@ class ServicesWorld {
 
   std::vector<LogLine> lines;
   engine::Log log{false};
-  TempFolder folder;
+  TestFolder folder;
   engine::DataFolder dataFolder;
   engine::SimulatedClock clock;
   engine::Input input;

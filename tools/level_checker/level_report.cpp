@@ -32,7 +32,7 @@ std::string Cell(const LevelReport& r, int column) {
     case 6:
       return std::to_string(r.deadEnds);
     case 7:
-      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : "-";
+      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : r.isTapMove ? "moves" : "-";
     case 8:
       return std::to_string(r.hintSteps) + (r.isHintWin ? " win" : " NO WIN");
     case 9:
@@ -57,7 +57,8 @@ nlohmann::json ToJson(const LevelReport& r) {
           {"fewest", r.fewestTurns},     {"positions", r.positions},
           {"wins", r.winPositions},      {"losses", r.losePositions},
           {"deadEnds", r.deadEnds},      {"tapWin", r.isTapWin},
-          {"tapLose", r.isTapLose},      {"hintSteps", r.hintSteps},
+          {"tapLose", r.isTapLose},      {"tapMove", r.isTapMove},
+          {"hintSteps", r.hintSteps},
           {"hintWin", r.isHintWin},      {"hintNote", r.hintNote},
           {"solution", std::move(turns)}, {"seconds", r.seconds}};
 }
@@ -75,6 +76,7 @@ LevelReport ReportFromJson(const nlohmann::json& j) {
   r.deadEnds = j.value("deadEnds", 0);
   r.isTapWin = j.value("tapWin", false);
   r.isTapLose = j.value("tapLose", false);
+  r.isTapMove = j.value("tapMove", false);
   r.hintSteps = j.value("hintSteps", 0);
   r.isHintWin = j.value("hintWin", false);
   r.hintNote = j.value("hintNote", std::string());

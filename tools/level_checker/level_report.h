@@ -32,6 +32,8 @@ struct LevelReport {
   int deadEnds = 0;
   bool isTapWin = false;
   bool isTapLose = false;
+  // A bare tap sets something moving (without deciding the level).
+  bool isTapMove = false;
   int hintSteps = 0;
   bool isHintWin = false;
   // Why following the hint does not win, or what is odd about it.

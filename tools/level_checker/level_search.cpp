@@ -50,9 +50,11 @@ LevelReport LevelSearch::Check(int levelId) {
 void LevelSearch::CheckTap(LevelReport& report) {
   std::string error;
   if (!session_.Load(levelId_, error)) return;
+  const std::string before = session_.ItemState();
   const Settled settled = session_.Release();
   report.isTapWin = settled.isWon;
   report.isTapLose = settled.isLost;
+  report.isTapMove = !settled.isWon && !settled.isLost && session_.ItemState() != before;
 }
 
 void LevelSearch::CheckHint(LevelReport& report) {

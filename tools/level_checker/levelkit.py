@@ -50,7 +50,7 @@ KINDS = {
     "flag": ("goal_flag", 0.48, 0.3, "Win", None),
     "door": ("goal_door_closed", 0.48, 0.3, "Win", "goal_door_open"),
     "home": ("goal_home", 0.5, 0.3, "Win", "goal_home_lit"),
-    "spikes": ("hazard_spikes", 0.5, 0.28, "Lose", None),
+    "spikes": ("hazard_spikes", 0.5, 0.28, "Lose", "hazard_spikes"),
     "bomb": ("hazard_bomb", 0.46, 0.28, "Lose", "hazard_bomb_boom"),
     "monster": ("hazard_monster", 0.48, 0.28, "Lose", "hazard_monster_chomp"),
 }
@@ -259,7 +259,10 @@ class Builder:
         fields = {"itemBefore": path + "/Idle"}
         if reached:
             pose = "Win" if type_ == "Win" else "Lose"
-            poses.append(node(pose, active=False, scale=scale, components=[sprite(reached, 5)]))
+            # Spikes have no picture of their own for a catch: they flush red.
+            tint = "#FF7A7A" if reached == look else None
+            poses.append(node(pose, active=False, scale=scale,
+                              components=[sprite(reached, 5, color=tint)]))
             fields["itemPose" + pose] = path + "/" + pose
             fields["delayShow" + pose] = 0.15
         comp = {"kind": "StaticItem", "type": type_, "targetPoint": path + "/Point"}
@@ -281,27 +284,41 @@ class Builder:
         lift = (0, look["feet"] * 0.35)  # the frame sits a little above the pad
         idle = [sprite(base + "_idle", 6)]
         poses = []
-        if extras.get("walk") and kind == "hero":
-            idle = [{"kind": "SkeletonAnimation", "skeletonData": "anim/hero", "animationName": "idle",
-                     "loop": True, "sortingOrder": 6},
-                    {"kind": "AnimMove", "animMoveStr": "walk"}]
+        fresh = []
+        if extras.get("walk"):
+            # A skeleton that walks while the hero moves. Each collect puts a fresh one in its
+            # place (a pose earned per collect), standing idle again for the next walk.
+            def walker():
+                return [{"kind": "SkeletonAnimation", "skeletonData": "anim/hero",
+                         "animationName": "idle", "loop": True, "sortingOrder": 6},
+                        {"kind": "AnimMove", "animMoveStr": "walk"}]
+            idle = walker()
+            collects = [t for t in self.L["hero"] if KINDS[self.kind(t)][3] == "Collect"]
+            for k in range(len(collects)):
+                fresh.append(node("Walker%d" % (k + 1), active=False, position=lift, scale=s,
+                                  components=walker()))
         if extras.get("ready"):
             idle.append({"kind": "BeforeMove", "poseMove": path + "/Ready"})
             poses.append(node("Ready", active=False, position=lift, scale=s,
                               components=[sprite(base + "_walk_1", 6)]))
-        idle_scale = s if not extras.get("walk") else s
-        poses.insert(0, node("Idle", position=lift, scale=idle_scale, components=idle))
+        poses.insert(0, node("Idle", position=lift, scale=s, components=idle))
+        poses += fresh
         poses.append(node("Win", active=False, position=lift, scale=s,
                           components=[sprite(base + "_win", 6)]))
         poses.append(node("Lose", active=False, position=lift, scale=s,
                           components=[sprite(base + "_lose", 6)]))
         fields = {"itemBefore": path + "/Idle", "itemPoseWin": path + "/Win",
                   "itemPoseLose": path + "/Lose"}
+        if fresh:
+            fields["listPoseEarnItem"] = [path + "/" + f["name"] for f in fresh]
         if kind == "pet":
             fields["delayShowWin"] = 0.2
             fields["delayShowLose"] = 0.2
-        multi = extras.get("multi_lose")
-        if multi:
+        if extras.get("multi_lose"):
+            # A lose pose of its own for each hazard: sooty by a bomb, pale by a monster.
+            tints = {"bomb": "#8C8C99", "monster": "#B8C8FF", "spikes": "#FFB0B0"}
+            multi = [(t, tints[self.kind(t)]) for t in self.L["hero"]
+                     if KINDS[self.kind(t)][3] == "Lose"]
             entries = []
             for k, (hazard, tint) in enumerate(multi):
                 poses.append(node("Lose%d" % (k + 1), active=False, position=lift, scale=s,

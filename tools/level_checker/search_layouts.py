@@ -28,6 +28,8 @@ HAZARDS = ["spikes", "bomb", "monster"]
 # What each recipe asks for. cells: grid shape and how many spins; coins, hazards: how many
 # of each and where they may go; fewest: the range of fewest turns wanted.
 RECIPES = {
+    "first": dict(grid=[(2, 2)], spins=(2, 3), coins=(1, 1), hazards=(0, 0), fewest=(2, 3)),
+    "easy": dict(grid=[(2, 2)], spins=(3, 3), coins=(0, 1), hazards=(1, 1), fewest=(2, 3)),
     "hop": dict(grid=[(2, 2), (2, 3)], spins=(3, 4), coins=(1, 2), hazards=(1, 2), fewest=(2, 4)),
     "mid": dict(grid=[(2, 2), (2, 3), (3, 2)], spins=(4, 4), coins=(1, 3), hazards=(1, 3),
                 fewest=(3, 5)),
@@ -63,7 +65,7 @@ def board_spots(layout, cells):
                 spots.append(("gap", cell, n))
         for side, (dx, dy) in enumerate(levelkit.SIDE):
             n = (cell[0] + dx, cell[1] + dy)
-            if n in cells or (0 <= n[0] < cols and 0 <= n[1] < rows):
+            if n in cells:
                 continue
             x, y = levelkit.board_point(layout, ("edge", cell, side))
             if abs(x) <= 3.25 and -2.75 <= y <= 4.25:
@@ -76,6 +78,12 @@ def random_layout(rng, recipe, opts):
     n = rng.randint(*recipe["spins"])
     n = min(n, cols * rows)
     cells = connected_cells(rng, cols, rows, n)
+    # The grid shrinks to the cells in use, so that the spins sit in the middle.
+    c0 = min(c for c, _ in cells)
+    r0 = min(r for _, r in cells)
+    cells = [(c - c0, r - r0) for c, r in cells]
+    cols = max(c for c, _ in cells) + 1
+    rows = max(r for _, r in cells) + 1
     layout = {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
               "spins": [], "board": [], "items": {}, "hero": []}
     for cell in cells:
@@ -120,9 +128,14 @@ def random_layout(rng, recipe, opts):
     order.sort(key=lambda t: 0 if t in hazards and rng.random() < 0.6 else 1)
     layout["hero"] = order
     if opts.pet:
+        # The pet's treats: the hero's coins, or a gem of its own in the hero's way.
         pet_coins = [c for c in placed if c in coins]
+        if rng.random() < 0.5 and place("Gem", rng.random() < 0.3):
+            layout["items"]["Gem"] = {"kind": "gem", "fly": rng.random() < 0.5}
+            pet_coins.append("Gem")
         if place("Pet", rng.random() < 0.6) and pet_coins:
-            layout["pets"] = {"Pet": rng.sample(pet_coins, rng.randint(1, len(pet_coins)))}
+            rng.shuffle(pet_coins)
+            layout["pets"] = {"Pet": pet_coins}
     if opts.drive and n >= 2:
         a = rng.randrange(n)
         near = [k for k, s in enumerate(layout["spins"])
@@ -134,6 +147,7 @@ def random_layout(rng, recipe, opts):
 
 def prepare_scratch():
     os.makedirs(os.path.join(SCRATCH, "levels"), exist_ok=True)
+    os.makedirs(SCRATCH, exist_ok=True)
     for entry in os.listdir(DATA):
         if entry == "levels":
             continue
@@ -162,10 +176,38 @@ def evaluate(checker, layouts):
     return [reports.get(k + 1) for k in range(len(layouts))]
 
 
-def score(report, recipe, need_lose):
+def without(layout, mechanic):
+    """The same layout without one mechanic, to see whether the mechanic matters."""
+    other = copy.deepcopy(layout)
+    if mechanic == "pet":
+        other["board"] = [b for b in other["board"] if b["item"] != "Pet"]
+        for sp in other["spins"]:
+            if sp["item"] == "Pet":
+                sp["item"] = None
+        other.pop("pets", None)
+    elif mechanic == "drive":
+        other.pop("drives", None)
+    else:
+        for info in other["items"].values():
+            info[mechanic] = False
+    return other
+
+
+def matters(report, plain):
+    """Whether a level plays differently without its mechanic."""
+    if not plain or not plain["winnable"] or plain["fewest"] != report["fewest"]:
+        return True
+    if plain["deadEnds"] != report["deadEnds"]:
+        return True
+    return abs(plain["losses"] - report["losses"]) > 0.25 * max(plain["losses"], 4)
+
+
+def score(report, recipe, need_lose, max_dead):
     if not report or report["error"] or not report["winnable"]:
         return None
-    if report["tapWin"] or report["tapLose"]:
+    if report["tapWin"] or report["tapLose"] or report.get("tapMove"):
+        return None
+    if report["deadEnds"] > max_dead:
         return None
     lo, hi = recipe["fewest"]
     if not lo <= report["fewest"] <= hi:
@@ -177,11 +219,12 @@ def score(report, recipe, need_lose):
     if report["positions"] > 6000:
         return None
     # Longer lines, more ways to lose, few dead ends, and a search that stays small.
-    return (report["fewest"] * 10 + min(report["losses"], 40) * 0.5 - report["deadEnds"] * 0.2
+    return (report["fewest"] * 10 + min(report["losses"], 40) * 0.5 - report["deadEnds"] * 2
             - report["positions"] / 1000.0)
 
 
 def main():
+    global SCRATCH
     ap = argparse.ArgumentParser()
     ap.add_argument("recipe", choices=sorted(RECIPES))
     ap.add_argument("--tries", type=int, default=120)
@@ -194,7 +237,12 @@ def main():
     ap.add_argument("--chain", action="store_true")
     ap.add_argument("--fly", action="store_true")
     ap.add_argument("--no-lose", action="store_true")
+    ap.add_argument("--max-dead", type=int, default=2)
+    ap.add_argument("--matters", choices=["pet", "drive", "chain", "fly"], default=None,
+                    help="keep only layouts whose fewest turns change without this mechanic")
+    ap.add_argument("--scratch", default=SCRATCH, help="a scratch folder named data")
     opts = ap.parse_args()
+    SCRATCH = opts.scratch
     recipe = dict(RECIPES[opts.recipe])
     if opts.fewest:
         lo, hi = opts.fewest.split(",")
@@ -206,10 +254,15 @@ def main():
     while done < opts.tries:
         batch = [random_layout(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
         done += len(batch)
+        kept = []
         for layout, report in zip(batch, evaluate(opts.checker, batch)):
-            s = score(report, recipe, not opts.no_lose)
+            s = score(report, recipe, not opts.no_lose, opts.max_dead)
             if s is not None:
-                found.append((s, layout, report))
+                kept.append((s, layout, report))
+        if opts.matters and kept:
+            plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
+            kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
+        found += kept
         print("tried %d, kept %d" % (done, len(found)), file=sys.stderr)
     found.sort(key=lambda f: -f[0])
     for s, layout, report in found[:opts.show]:

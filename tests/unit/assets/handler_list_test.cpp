@@ -62,5 +62,26 @@ TEST(HandlerListBinding, EachInstanceBindsItsOwnTargets) {
   EXPECT_TRUE(b->listCalls.empty());
 }
 
+TEST(HandlerListBinding, CallsOnADestroyedTargetAreSkipped) {
+  LoaderFixture f;
+  engine::Node* root = f.Build(R"({"children": [{"name": "Target", "components": [
+        {"kind": "Probe"}]}],
+      "components": [{"kind": "Probe", "onClick": [
+        {"target": "Target", "kind": "Probe", "op": "Bump"},
+        {"target": ".", "kind": "Probe", "op": "Bump"}]}]})");
+  ASSERT_NE(root, nullptr);
+  auto* source = root->GetComponent<Probe>();
+  engine::Node* targetNode = root->Find("Target");
+  auto* target = Get<Probe>(root, "Target");
+  int codeCalls = 0;
+  source->onClick.Add(*target, [&codeCalls] { ++codeCalls; });
+  const engine::HandlerList kept = source->onClick;  // a copy outlives the target as well
+  targetNode->DestroyComponent(target);  // outside a scene the component is freed at once
+  source->onClick.Invoke();
+  kept.Invoke();
+  EXPECT_EQ(codeCalls, 0);
+  EXPECT_EQ(source->listCalls, (std::vector<std::string>{"Bump", "Bump"}));  // live target
+}
+
 }  // namespace
 }  // namespace assets_test

@@ -28,6 +28,8 @@ const ErrorCase kCases[] = {
      "Probe.count", "expected an integer"},
     {"int out of range", R"({"components": [{"kind": "Probe", "small": 300}]})", "Root",
      "Probe.small", "out of range"},
+    {"int past 64 bits", R"({"components": [{"kind": "Probe", "count": 18446744073709551615}]})",
+     "Root", "Probe.count", "out of range"},
     {"bool given a number", R"({"components": [{"kind": "Probe", "isOn": 1}]})", "Root",
      "Probe.isOn", "expected true or false"},
     {"vector too short", R"({"components": [{"kind": "Probe", "size": [1]}]})", "Root",

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/context.h"
+#include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
@@ -102,5 +104,25 @@ class AudioWorld {
   engine::EngineContext context;
   engine::Scene scene;
 };
+
+// One AudioSource on a node of its own, in a world of the test's audio mode.
+class SourceTest : public ::testing::TestWithParam<engine::AudioMode> {
+ protected:
+  explicit SourceTest(const char* nodeName)
+      : world(GetParam()),
+        source(world.scene.Root()->CreateChild(nodeName)->AddComponent<engine::AudioSource>()) {}
+  [[nodiscard]] bool IsMixed() const { return world.output != engine::AudioOutput::Null; }
+
+  AudioWorld world;
+  engine::AudioSource* source;
+};
+
+// Every test of both outputs runs twice: without a mixer, and with one on SDL's dummy driver.
+inline auto BothModes() {
+  return ::testing::Values(engine::AudioMode::Headless, engine::AudioMode::Device);
+}
+inline std::string ModeName(const ::testing::TestParamInfo<engine::AudioMode>& info) {
+  return info.param == engine::AudioMode::Headless ? "Null" : "DummyDriver";
+}
 
 }  // namespace audio_test

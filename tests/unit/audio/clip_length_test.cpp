@@ -63,11 +63,7 @@ TEST_P(ClipLength, MatchesTheFileInEveryOutput) {
   EXPECT_TRUE(lines.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ClipLength,
-                         ::testing::Values(AudioMode::Headless, AudioMode::Device),
-                         [](const auto& info) {
-                           return info.param == AudioMode::Headless ? "Null" : "DummyDriver";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outputs, ClipLength, audio_test::BothModes(), audio_test::ModeName);
 
 struct BadCase {
   const char* name;

@@ -4,26 +4,19 @@
 #include <set>
 
 #include "audio_test_support.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/node.h"
 
-using audio_test::AudioWorld;
 using audio_test::LoadClip;
 using engine::AudioMode;
 using engine::AudioOutput;
-using engine::AudioSource;
 
 namespace {
 
-class OneShots : public ::testing::TestWithParam<AudioMode> {
+class OneShots : public audio_test::SourceTest {
  protected:
-  OneShots() : world(GetParam()) {
-    source = world.scene.Root()->CreateChild("Effects")->AddComponent<AudioSource>();
+  OneShots() : SourceTest("Effects") {
     shortClip = LoadClip("tone_stereo_0_25s.wav");
     halfSecond = LoadClip("tone_0_5s.wav");
   }
-  AudioWorld world;
-  AudioSource* source = nullptr;
   std::shared_ptr<engine::AudioClip> shortClip;
   std::shared_ptr<engine::AudioClip> halfSecond;
 };
@@ -92,10 +85,6 @@ TEST_P(OneShots, StoppingAnEndedVoiceNeverSilencesALaterSound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, OneShots,
-                         ::testing::Values(AudioMode::Headless, AudioMode::Device),
-                         [](const auto& info) {
-                           return info.param == AudioMode::Headless ? "Null" : "DummyDriver";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outputs, OneShots, audio_test::BothModes(), audio_test::ModeName);
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include <cmath>
 
 #include "audio_test_support.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/node.h"
 
-using audio_test::AudioWorld;
 using audio_test::LoadClip;
 using engine::AudioMode;
 using engine::AudioOutput;
@@ -16,16 +13,11 @@ using engine::AudioSource;
 
 namespace {
 
-class SourcePlayback : public ::testing::TestWithParam<AudioMode> {
+class SourcePlayback : public audio_test::SourceTest {
  protected:
-  SourcePlayback() : world(GetParam()) {
-    source = world.scene.Root()->CreateChild("Speaker")->AddComponent<AudioSource>();
+  SourcePlayback() : SourceTest("Speaker") {
     world.Advance(0.25);  // start off zero, so start times are really measured
   }
-  [[nodiscard]] bool IsMixed() const { return world.output != AudioOutput::Null; }
-
-  AudioWorld world;
-  AudioSource* source = nullptr;
 };
 
 TEST_P(SourcePlayback, OpensTheExpectedOutput) {
@@ -182,10 +174,6 @@ TEST_P(SourcePlayback, DestroyingTheNodeStopsEverythingItPlays) {
   EXPECT_EQ(world.audio.VoiceCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, SourcePlayback,
-                         ::testing::Values(AudioMode::Headless, AudioMode::Device),
-                         [](const auto& info) {
-                           return info.param == AudioMode::Headless ? "Null" : "DummyDriver";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outputs, SourcePlayback, audio_test::BothModes(), audio_test::ModeName);
 
 }  // namespace

@@ -4,21 +4,16 @@
 #include <cmath>
 
 #include "audio_test_support.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/node.h"
 
-using audio_test::AudioWorld;
 using audio_test::LoadClip;
 using engine::AudioMode;
 using engine::AudioOutput;
-using engine::AudioSource;
 
 namespace {
 
-class SourceVolume : public ::testing::TestWithParam<AudioMode> {
+class SourceVolume : public audio_test::SourceTest {
  protected:
-  SourceVolume() : world(GetParam()) {
-    source = world.scene.Root()->CreateChild("Music")->AddComponent<AudioSource>();
+  SourceVolume() : SourceTest("Music") {
     source->clip = LoadClip("tone_1s.ogg");
     source->loop = true;
   }
@@ -30,8 +25,6 @@ class SourceVolume : public ::testing::TestWithParam<AudioMode> {
       EXPECT_EQ(state->deviceVolume, static_cast<int>(std::lround(volume * 128)));
     }
   }
-  AudioWorld world;
-  AudioSource* source = nullptr;
 };
 
 TEST_P(SourceVolume, SetVolumeAppliesAtOnceToTheMainPlayAndItsOneShots) {
@@ -78,10 +71,6 @@ TEST_P(SourceVolume, AWrittenFieldIsAppliedOnTheNextFrame) {
   ExpectHeard(source->MainVoice(), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, SourceVolume,
-                         ::testing::Values(AudioMode::Headless, AudioMode::Device),
-                         [](const auto& info) {
-                           return info.param == AudioMode::Headless ? "Null" : "DummyDriver";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outputs, SourceVolume, audio_test::BothModes(), audio_test::ModeName);
 
 }  // namespace

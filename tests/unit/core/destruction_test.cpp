@@ -1,6 +1,9 @@
 // Deferred destruction: what goes, and when.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/time/clock.h"
 #include "engine/time/task.h"
 #include "engine/time/tween.h"
 #include "unit/core/journal.h"
@@ -114,6 +117,23 @@ TEST_F(Destruction, DestroyingTwiceOrAChildOfADyingNodeIsHarmless) {
   Frame();
   EXPECT_EQ(journal, (Journal{"child start", "child update", "child destroyed"}));
   EXPECT_EQ(Root()->ChildCount(), 0u);
+}
+
+TEST(SceneTeardown, HooksThatAddComponentsAreTornDownToo) {
+  Journal journal;
+  {
+    SimulatedClock clock;
+    EngineContext context{.clock = &clock};
+    Scene scene(context);
+    Node* n = scene.Root()->CreateChild("n");
+    auto* first = n->AddComponent<Recorder>("first", &journal);
+    first->onDestroyed = [&journal, n] {
+      // Enough to make the node's component list grow while teardown walks it.
+      for (int i = 0; i < 16; ++i) n->AddComponent<Recorder>("late", &journal);
+    };
+  }
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "late created"), 16);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "late destroyed"), 16);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -64,6 +65,28 @@ TEST_F(AnalyticsStore, ACorruptFileIsSetAsideAndANewStoreStarts) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     if (entry.path().filename().string().rfind("analytics.db.corrupt-", 0) == 0) ++asides;
   EXPECT_EQ(asides, 1);
+}
+
+// A store held by another process is not broken: it must not be set aside.
+TEST_F(AnalyticsStore, AFileLockedByAnotherConnectionIsLeftAlone) {
+  { Open()->LogEvent("LevelLoaded_04"); }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    auto analytics = Open();
+    EXPECT_FALSE(analytics->IsPersistent());
+    EXPECT_EQ(captured.errors.size(), 1u);
+    analytics->LogEvent("LevelLoaded_05");
+    EXPECT_EQ(analytics->Events().size(), 1u);
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("analytics.db.corrupt-"));
+  EXPECT_EQ(Open()->Events("LevelLoaded_04").size(), 1u);
 }
 
 TEST_F(AnalyticsStore, WithoutAFileEventsStayInMemory) {

@@ -67,6 +67,15 @@ TEST_F(PushInbox, MalformedFilesAreMovedAsideWithAnErrorAndTheRestStillArrive) {
   }
 }
 
+TEST_F(PushInbox, AnOversizedFileIsMovedAsideUnread) {
+  Listen();
+  Drop("huge.json", R"({"from": ")" + std::string(100 * 1024, 'x') + R"("})");
+  Frame();
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(captured.errors.size(), 1u);
+  EXPECT_TRUE(fs::exists(Push().InboxPath() / "rejected" / "huge.json"));
+}
+
 TEST_F(PushInbox, TheInboxWaitsForAHandlerAndIsReadWithinHalfASecond) {
   Drop("early.json", R"({"from": "x"})");
   RunFor(1);

@@ -19,7 +19,7 @@ class RemoteConfigFetch : public StandaloneServices {
       ++requests;
       if (isThrottling) {
         res.status = 429;
-        res.set_header("Retry-After", "120");
+        res.set_header("Retry-After", retryAfter);
         return;
       }
       res.set_content(body, "application/json");
@@ -50,6 +50,7 @@ class RemoteConfigFetch : public StandaloneServices {
   LoopbackServer server;
   std::string body = R"({"ad_inhouse": "[]", "adduration": "45", "zeta": 3})";
   std::atomic<bool> isThrottling = false;
+  std::string retryAfter = "120";
   std::atomic<int> requests = 0;
   std::chrono::system_clock::time_point wallNow = std::chrono::system_clock::from_time_t(1'900'000'000);
 };
@@ -98,6 +99,16 @@ TEST_F(RemoteConfigFetch, A429ThrottlesUntilItsRetryAfter) {
   EXPECT_EQ(requests, 2);
 }
 
+TEST_F(RemoteConfigFetch, AnyRetryAfterThrottlesForADayAtMost) {
+  isThrottling = true;
+  for (const char* header : {"99999999999999", "Fri, 31 Dec 9999 23:59:59 GMT"}) {
+    retryAfter = header;
+    auto config = Make();
+    EXPECT_TRUE(FetchAndWait(*config).IsFaulted());
+    EXPECT_EQ(config->Info().throttledEndTime, wallNow + 24h) << header;
+  }
+}
+
 TEST_F(RemoteConfigFetch, ACacheYoungerThanItsExpiryIsNotFetchedAgain) {
   auto config = Make();
   FetchAndWait(*config, 60s);
@@ -118,6 +129,7 @@ TEST_F(RemoteConfigFetch, AnUnusableSourceIsAFailureWithAnError) {
   const BadSource cases[] = {
       {"not an object", "", "[1, 2]"},
       {"not JSON", "", "adduration=45"},
+      {"over the size cap", "", R"({"adduration": "45", "pad": ")" + std::string(2 << 20, 'x') + R"("})"},
       {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x.json", ""},
       {"missing file", "config/none.json", ""},
       {"other scheme", "ftp://127.0.0.1/x.json", ""},

@@ -11,15 +11,12 @@
 #include "engine/time/path_animation.h"
 #include "engine/time/tween_animation.h"
 #include "unit/core/scene_fixture.h"
+#include "unit/time/fade_probe.h"
 
 namespace engine {
 namespace {
 
-struct TestImage : Component, AlphaTarget {
-  float GetAlpha() const override { return alpha; }
-  void SetAlpha(float a) override { alpha = a; }
-  float alpha = 1;
-};
+using test::FadeProbe;
 
 // Counts the path completions wired to it in a template.
 struct PathListener : Component {
@@ -96,7 +93,7 @@ TEST_F(AuthoredTween, EachTypeDrivesItsProperty) {
   Node* spin = holder->CreateChild("spin");
   spin->SetEulerAngles({0, 0, 170});
   Node* fade = holder->CreateChild("fade");
-  auto* image = fade->AddComponent<TestImage>();
+  auto* image = fade->AddComponent<FadeProbe>();
   Add(move, TweenAnimationType::Move, {0, 4, 0}, "go");
   Add(local, TweenAnimationType::LocalMove, {0, 4, 0}, "go");
   Add(spin, TweenAnimationType::Rotate, {0, 0, -170}, "go");

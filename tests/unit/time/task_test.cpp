@@ -100,5 +100,31 @@ TEST_F(Tasks, CancelledByHandleOrDestroyedComponent) {
   EXPECT_EQ(scene.Tasks().Count(), 0u);
 }
 
+// A local whose destructor cancels more tasks, as RAII clean-up in a task may.
+struct CancelOnExit {
+  std::vector<TaskHandle> listOther;
+  ~CancelOnExit() {
+    for (TaskHandle& h : listOther) h.Cancel();
+  }
+};
+
+Task Guarded(std::vector<TaskHandle> listOther) {
+  CancelOnExit guard{std::move(listOther)};
+  for (;;) co_await NextFrame();
+}
+
+TEST_F(Tasks, AnEndingTaskMayCancelOthersFromItsDestructors) {
+  std::vector<int> ticks(8, 0);
+  std::vector<TaskHandle> listCounter;
+  for (int& t : ticks) listCounter.push_back(scene.Tasks().Start(owner, Counter(&t)));
+  TaskHandle guarded = scene.Tasks().Start(owner, Guarded(listCounter));
+  Frame();
+  guarded.Cancel();
+  Frames(2);
+  for (const TaskHandle& h : listCounter) EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(scene.Tasks().Count(), 0u);
+  EXPECT_EQ(ticks, std::vector<int>(8, 1));
+}
+
 }  // namespace
 }  // namespace engine

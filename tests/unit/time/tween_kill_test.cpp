@@ -6,15 +6,12 @@
 
 #include "engine/time/tween.h"
 #include "unit/core/scene_fixture.h"
+#include "unit/time/fade_probe.h"
 
 namespace engine {
 namespace {
 
-struct FakeImage : Component, AlphaTarget {
-  float GetAlpha() const override { return alpha; }
-  void SetAlpha(float a) override { alpha = a; }
-  float alpha = 1;
-};
+using test::FadeProbe;
 
 class TweenKill : public test::SceneFixture {
  protected:
@@ -59,7 +56,7 @@ TEST_F(TweenKill, CompletingDuringTheDelayStillReachesTheEnd) {
 
 TEST_F(TweenKill, ByTargetCountsOnlyThatTarget) {
   Node* other = Root()->CreateChild("other");
-  auto* image = node->AddComponent<FakeImage>();
+  auto* image = node->AddComponent<FadeProbe>();
   scene.Tweens().Move(node, {1, 0, 0}, 1.0f);
   scene.Tweens().Scale(node, {2, 2, 2}, 1.0f);
   scene.Tweens().Timer(1.0f).SetTarget(node);
@@ -108,7 +105,7 @@ TEST_F(TweenKill, KillingItselfFromItsUpdateHandlerStopsBeforeCompleting) {
 
 TEST_F(TweenKill, TweensDieWithTheirNodeAtTheEndOfTheFrame) {
   Node* child = node->CreateChild("child");
-  auto* image = child->AddComponent<FakeImage>();
+  auto* image = child->AddComponent<FadeProbe>();
   Counted(scene.Tweens().Move(child, {10, 0, 0}, 1.0f).SetEase(Ease::Linear));
   Counted(scene.Tweens().Fade(image, 0.0f, 1.0f));
   Frames(3);
@@ -120,7 +117,7 @@ TEST_F(TweenKill, TweensDieWithTheirNodeAtTheEndOfTheFrame) {
 }
 
 TEST_F(TweenKill, TweensDieWithTheirOwnerComponent) {
-  auto* owner = node->AddComponent<FakeImage>();
+  auto* owner = node->AddComponent<FadeProbe>();
   Counted(scene.Tweens().Timer(1.0f).SetOwner(owner));
   node->DestroyComponent(owner);
   Frame();

@@ -1,10 +1,10 @@
 #pragma once
 // The one-second 160 x 90 test pattern (ten frames a second) and damaged copies of it.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "unit/platform/test_folder.h"
 
 namespace video_test {
 
@@ -17,27 +17,15 @@ inline std::string ReadFixture() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ScratchFolder {
+// A fresh folder per test for damaged copies.
+class ScratchFolder : public TestFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spinsight-video-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
   // Writes `bytes` to a file of the folder and returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const {
-    const auto file = path_ / name;
+    const auto file = *this / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The fixture cut just after its header: it opens without an error and holds no frame.
