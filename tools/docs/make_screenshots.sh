@@ -13,7 +13,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BIN="${1:-build/app/spinsight}"
+BIN="${1:-$ROOT/build/app/spinsight}"
 case "$BIN" in /*) ;; *) BIN="$PWD/$BIN" ;; esac
 if [[ ! -x "$BIN" ]]; then
   echo "make_screenshots: no game binary at $BIN (build it first: ninja -C build spinsight)" >&2

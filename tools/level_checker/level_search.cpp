@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "tools/level_checker/level_session.h"
@@ -41,9 +43,15 @@ LevelReport LevelSearch::Check(int levelId) {
   report.spinCount = session_.SpinCount();
   CheckTap(report);
   CheckHint(report);
-  if (Search(report)) Summarise(report);
+  if (Search(report)) {
+    Summarise(report);
+    TimeSolution(report);
+  }
   report.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (std::getenv("LEVELS_DEBUG"))
+    std::fprintf(stderr, "level %d: %zu positions, %zu states, %d restores, %.2fs\n", levelId,
+                 listPosition_.size(), listState_.size(), restores_, report.seconds);
   return report;
 }
 
@@ -188,15 +196,17 @@ bool LevelSearch::Search(LevelReport& report) {
       const std::vector<int> to = session_.AnglesAfterTurn(from, spin, quarter);
       if (to == from) continue;
       session_.SetAngles(to);
-      const Settled settled = session_.Release();
+      const Settled settled = session_.Release(true);
       if (settled.isStuck) {
         report.error = "something never stops moving";
         return false;
       }
       const std::vector<int> after = session_.Angles();
-      const std::string itemKey = session_.ItemState();
       const Outcome outcome =
           settled.isWon ? Outcome::Win : settled.isLost ? Outcome::Lose : Outcome::None;
+      // A won or lost position is told apart by where it came from; the rest by its items.
+      const std::string itemKey =
+          outcome == Outcome::None ? session_.ItemState() : std::to_string(state);
       int child = -1;
       const bool isQuiet =
           outcome == Outcome::None && itemKey == listState_[static_cast<std::size_t>(state)].key;
@@ -285,12 +295,30 @@ void LevelSearch::Summarise(LevelReport& report) {
   if (!report.isWinnable) return;
   report.fewestTurns = distance[static_cast<std::size_t>(bestWin)];
   std::vector<SolutionTurn> turns;
+  listSolutionMove_.clear();
   for (int p = bestWin; via[static_cast<std::size_t>(p)] >= 0; p = via[static_cast<std::size_t>(p)]) {
     const Edge& e = *viaEdge[static_cast<std::size_t>(p)];
+    const int from = listPosition_[static_cast<std::size_t>(via[static_cast<std::size_t>(p)])]
+                         .angles[static_cast<std::size_t>(e.spin)];
     turns.push_back({session_.SpinName(e.spin), e.degrees, static_cast<float>(e.frames) * kFrameSeconds});
+    listSolutionMove_.emplace_back(e.spin, (from + (e.degrees / 90) + 4) % 4);
   }
   std::reverse(turns.begin(), turns.end());
+  std::reverse(listSolutionMove_.begin(), listSolutionMove_.end());
   report.solution = std::move(turns);
+}
+
+void LevelSearch::TimeSolution(LevelReport& report) {
+  std::string error;
+  if (!session_.Load(levelId_, error)) return;
+  Settled settled;
+  for (std::size_t i = 0; i < listSolutionMove_.size(); ++i) {
+    const auto [spin, quarter] = listSolutionMove_[i];
+    session_.SetAngles(session_.AnglesAfterTurn(session_.Angles(), spin, quarter));
+    settled = session_.Release();
+    report.solution[i].seconds = static_cast<float>(settled.frames) * kFrameSeconds;
+  }
+  if (!settled.isWon) report.error = "its winning line does not win when played again";
 }
 
 }  // namespace spinsight::levels

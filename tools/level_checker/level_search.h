@@ -55,6 +55,8 @@ class LevelSearch {
   int InternPosition(const std::vector<int>& angles, int state, Outcome outcome,
                      const std::string& itemKey);
   void Summarise(LevelReport& report);
+  // Plays the winning line once more, each release to its very end, for its timing.
+  void TimeSolution(LevelReport& report);
 
   LevelSession& session_;
   int levelId_ = 0;
@@ -65,6 +67,8 @@ class LevelSearch {
   // The item state the session is in now; -1 when it is somewhere else (won, lost).
   int currentState_ = -1;
   int restores_ = 0;
+  // The winning line as (spin, quarter) turns.
+  std::vector<std::pair<int, int>> listSolutionMove_;
 };
 
 }  // namespace spinsight::levels

@@ -259,7 +259,19 @@ bool LevelSession::IsBusy() const {
   return false;
 }
 
-Settled LevelSession::Release() {
+int LevelSession::OutcomeUnderWay() const {
+  if (!level_) return 0;
+  for (const ItemObject* item : level_->listItem) {
+    const auto* mover = dynamic_cast<const DynamicItem*>(item);
+    // A main character's target is a win or a loss only from the claim that ends the level.
+    if (!mover || !mover->isMainCharacter || !mover->currentTarget) continue;
+    if (mover->currentTarget->type == StaticItemType::Win) return 1;
+    if (mover->currentTarget->type == StaticItemType::Lose) return 2;
+  }
+  return 0;
+}
+
+Settled LevelSession::Release(bool isOutcomeEnough) {
   Settled settled;
   if (!level_) return settled;
   // A quick tap: pressed and released within one frame.
@@ -276,6 +288,13 @@ Settled LevelSession::Release() {
     ++settled.frames;
   }
   while (IsBusy()) {
+    if (isOutcomeEnough) {
+      if (const int outcome = OutcomeUnderWay()) {
+        settled.isWon = outcome == 1;
+        settled.isLost = outcome == 2;
+        return settled;
+      }
+    }
     if (settled.frames > kStuckFrames) {
       settled.isStuck = true;
       break;

@@ -72,8 +72,9 @@ class LevelSession {
   [[nodiscard]] std::vector<int> AnglesAfterTurn(const std::vector<int>& from, int spin,
                                                  int quarter) const;
   // Press and release on the free point, then frames until no item moves and no outcome is
-  // on its way.
-  Settled Release();
+  // on its way. With `isOutcomeEnough`, stops as soon as the main character has set off for
+  // a win or a loss: nothing can turn that outcome any more.
+  Settled Release(bool isOutcomeEnough = false);
 
   // Everything of the items that a release can change: parent, activity, local position,
   // targets left, carriage, poses earned. Two positions with the same item state and the
@@ -93,6 +94,8 @@ class LevelSession {
   LevelSession() = default;
   void Frame();
   [[nodiscard]] bool IsBusy() const;
+  // 1 when the main character is on its way to a win, 2 to a loss, else 0.
+  [[nodiscard]] int OutcomeUnderWay() const;
   [[nodiscard]] bool FindFreePoint();
 
   std::unique_ptr<app::Runtime> runtime_;

@@ -1,17 +1,74 @@
 #include "tools/level_checker/worker_pool.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "tools/level_checker/level_search.h"
 #include "tools/level_checker/level_session.h"
 
 namespace spinsight::levels {
+
+namespace {
+
+bool WriteLine(int fd, const std::string& line) {
+  std::string data = line + '\n';
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// One line from `fd` into `line` (without the newline); false at the end of the input.
+bool ReadLine(int fd, std::string& buffer, std::string& line) {
+  while (true) {
+    if (const auto end = buffer.find('\n'); end != std::string::npos) {
+      line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      return true;
+    }
+    char chunk[4096];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// A worker's life: level numbers in, one JSON report line out for each, until "0".
+[[noreturn]] void Serve(int in, int out, const std::string& dataRoot) {
+  std::string error;
+  std::unique_ptr<LevelSession> session = LevelSession::Create(dataRoot, error);
+  std::string buffer;
+  std::string line;
+  while (ReadLine(in, buffer, line)) {
+    const int id = std::atoi(line.c_str());
+    if (id <= 0) break;
+    LevelReport report;
+    if (session) {
+      LevelSearch search(*session);
+      report = search.Check(id);
+    } else {
+      report.levelId = id;
+      report.error = error;
+    }
+    if (!WriteLine(out, ToJson(report).dump())) break;
+  }
+  _exit(0);
+}
+
+}  // namespace
 
 std::vector<LevelReport> WorkerPool::CheckHere(const std::vector<int>& listLevel,
                                                const std::string& dataRoot) {
@@ -37,54 +94,84 @@ std::vector<LevelReport> WorkerPool::CheckAll(const std::vector<int>& listLevel,
   jobs = std::min<int>(jobs, static_cast<int>(listLevel.size()));
   if (jobs <= 1) return CheckHere(listLevel, dataRoot);
 
-  // Later levels are the larger searches: deal them out first, round the workers.
-  std::vector<int> order = listLevel;
-  std::sort(order.rbegin(), order.rend());
-  std::vector<std::vector<int>> share(static_cast<std::size_t>(jobs));
-  for (std::size_t i = 0; i < order.size(); ++i) share[i % share.size()].push_back(order[i]);
+  // Later levels are the larger searches: they go out first, and each worker that is done
+  // takes the next one.
+  std::deque<int> queue(listLevel.begin(), listLevel.end());
+  std::sort(queue.rbegin(), queue.rend());
 
   struct Worker {
     pid_t pid = -1;
-    FILE* out = nullptr;
+    int toWorker = -1;
+    int fromWorker = -1;
+    std::string buffer;
+    bool isBusy = false;
   };
   std::vector<Worker> workers;
   std::fflush(nullptr);
-  for (const std::vector<int>& levels : share) {
-    int fds[2];
-    if (pipe(fds) != 0) break;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      FILE* out = fdopen(fds[1], "w");
-      for (const LevelReport& r : CheckHere(levels, dataRoot))
-        std::fprintf(out, "%s\n", ToJson(r).dump().c_str());
-      std::fclose(out);
-      _exit(0);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-      close(fds[0]);
+  for (int k = 0; k < jobs; ++k) {
+    int down[2];
+    int up[2];
+    if (pipe(down) != 0) break;
+    if (pipe(up) != 0) {
+      close(down[0]);
+      close(down[1]);
       break;
     }
-    workers.push_back({pid, fdopen(fds[0], "r")});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(down[1]);
+      close(up[0]);
+      for (const Worker& w : workers) {
+        close(w.toWorker);
+        close(w.fromWorker);
+      }
+      Serve(down[0], up[1], dataRoot);
+    }
+    close(down[0]);
+    close(up[1]);
+    if (pid < 0) {
+      close(down[1]);
+      close(up[0]);
+      break;
+    }
+    workers.push_back({pid, down[1], up[0], {}, false});
   }
 
   std::map<int, LevelReport> byLevel;
-  for (Worker& w : workers) {
-    std::string line;
-    for (int c; (c = std::fgetc(w.out)) != EOF;) {
-      if (c != '\n') {
-        line += static_cast<char>(c);
-        continue;
+  auto give = [&queue](Worker& w) {
+    if (queue.empty() || !WriteLine(w.toWorker, std::to_string(queue.front()))) return;
+    queue.pop_front();
+    w.isBusy = true;
+  };
+  for (Worker& w : workers) give(w);
+  while (true) {
+    std::vector<pollfd> fds;
+    std::vector<Worker*> polled;
+    for (Worker& w : workers)
+      if (w.isBusy) {
+        fds.push_back({w.fromWorker, POLLIN, 0});
+        polled.push_back(&w);
       }
+    if (fds.empty()) break;
+    if (poll(fds.data(), fds.size(), -1) < 0) break;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Worker& w = *polled[i];
+      std::string line;
+      w.isBusy = false;
+      if (!ReadLine(w.fromWorker, w.buffer, line)) continue;  // it died; its level is lost
       const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
       if (!j.is_discarded()) {
         LevelReport r = ReportFromJson(j);
         byLevel[r.levelId] = r;
       }
-      line.clear();
+      give(w);
     }
-    std::fclose(w.out);
+  }
+  for (Worker& w : workers) {
+    WriteLine(w.toWorker, "0");
+    close(w.toWorker);
+    close(w.fromWorker);
     int status = 0;
     waitpid(w.pid, &status, 0);
   }
