@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -28,6 +29,14 @@ bool ParseWhole(std::string_view text, T& out) {
 bool FitsInt32(std::int64_t v) {
   return v >= std::numeric_limits<std::int32_t>::min() &&
          v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// A double as a float; nothing when it is finite but past the float range, where the
+// conversion would be undefined.
+bool ToFloat(double value, float& out) {
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(value);
+  return true;
 }
 
 }  // namespace
@@ -194,12 +203,13 @@ float Settings::GetFloat(std::string_view key, float defaultValue) const {
   if (it == values_.end()) return defaultValue;
   const Value& v = it->second;
   double parsed = 0;
+  float out = defaultValue;
   switch (v.kind) {
     case Value::Kind::Integer:
     case Value::Kind::Number:
-      return static_cast<float>(v.number);
+      return ToFloat(v.number, out) ? out : defaultValue;
     case Value::Kind::Text:
-      return ParseWhole(v.text, parsed) ? static_cast<float>(parsed) : defaultValue;
+      return ParseWhole(v.text, parsed) && ToFloat(parsed, out) ? out : defaultValue;
     case Value::Kind::Bool:
       break;
   }

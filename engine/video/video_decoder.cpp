@@ -105,9 +105,16 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* l
     return nullptr;
   };
   auto d = std::make_unique<Impl>();
-  if (const int r = avformat_open_input(&d->format, path.c_str(), nullptr, nullptr); r < 0) {
+  // The file may be a download: read it as MP4 only and from this one local file, so that
+  // a playlist or script in disguise cannot make the library open other files or addresses.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", "mov,mp4", 0);
+  const int opened = avformat_open_input(&d->format, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
     d->format = nullptr;
-    return fail("cannot open (" + ErrorText(r) + ")");
+    return fail("cannot open (" + ErrorText(opened) + ")");
   }
   if (const int r = avformat_find_stream_info(d->format, nullptr); r < 0)
     return fail("cannot read the stream info (" + ErrorText(r) + ")");

@@ -113,10 +113,13 @@ def random_layout(rng, recipe, opts):
         hazards.append(rng.choice(HAZARDS).capitalize() + str(k + 1))
     placed = []
     for c in coins:
-        if place(c, rng.random() < 0.7):
+        # A coin that flies to its taker stands on the board: taken from a spin, it would
+        # leave the taker hanging from that spin.
+        fly = opts.fly and rng.random() < 0.5
+        if place(c, not fly and rng.random() < 0.7):
             placed.append(c)
             layout["items"][c] = {"kind": "coin", "chain": opts.chain and rng.random() < 0.5,
-                                  "fly": opts.fly and rng.random() < 0.5}
+                                  "fly": fly}
     for h in hazards:
         if place(h, rng.random() < 0.4):
             placed.append(h)
@@ -130,7 +133,7 @@ def random_layout(rng, recipe, opts):
     if opts.pet:
         # The pet's treats: the hero's coins, or a gem of its own in the hero's way.
         pet_coins = [c for c in placed if c in coins]
-        if rng.random() < 0.5 and place("Gem", rng.random() < 0.3):
+        if rng.random() < 0.5 and place("Gem", False):
             layout["items"]["Gem"] = {"kind": "gem", "fly": rng.random() < 0.5}
             pet_coins.append("Gem")
         if place("Pet", rng.random() < 0.6) and pet_coins:
@@ -143,6 +146,55 @@ def random_layout(rng, recipe, opts):
         if near:
             layout["drives"] = [(a, rng.choice(near))]
     return layout
+
+
+def mutate(rng, layout, opts):
+    """A near copy of a layout: one spin turned or rebuilt, or items moved or reordered."""
+    m = copy.deepcopy(layout)
+    spins = m["spins"]
+    kind = rng.random()
+    if kind < 0.45:
+        rng.choice(spins)["angle"] = rng.choice([0, 90, 180, -90])
+    elif kind < 0.65:
+        sp = rng.choice(spins)
+        if rng.random() < 0.5:
+            sp["piece"] = rng.choice(PIECES)
+        else:
+            sp["turn"] = rng.randrange(4)
+    elif kind < 0.8:
+        # Two places swap what stands on them.
+        places = [("spin", k) for k in range(len(spins))] + [("board", k) for k in range(len(m["board"]))]
+        (a, i), (b, j) = rng.sample(places, 2)
+        get = lambda p, k: spins[k]["item"] if p == "spin" else m["board"][k]["item"]
+
+        def put(p, k, v):
+            if p == "spin":
+                spins[k]["item"] = v
+            elif v is not None:
+                m["board"][k]["item"] = v
+        va, vb = get(a, i), get(b, j)
+        if a == "board" and vb is None or b == "board" and va is None:
+            return m
+        flies = lambda v: v is not None and m["items"].get(v, {}).get("fly")
+        if a == "spin" and flies(vb) or b == "spin" and flies(va):
+            return m
+        put(a, i, vb)
+        put(b, j, va)
+    elif kind < 0.92:
+        order = m["hero"]
+        if len(order) >= 2:
+            i, j = rng.sample(range(len(order)), 2)
+            order[i], order[j] = order[j], order[i]
+    else:
+        cells = [sp["cell"] for sp in spins]
+        used = {b["at"] for b in m["board"]}
+        spots = [sp for sp in board_spots(m, cells) if sp not in used]
+        if spots:
+            name = rng.choice(HAZARDS).capitalize() + str(len(m["items"]) + 1)
+            m["board"].append({"at": rng.choice(spots), "item": name})
+            m["items"][name] = {"kind": name.rstrip("0123456789").lower()}
+            m["hero"].insert(rng.randrange(len(m["hero"]) + 1), name)
+    return m
 
 
 def prepare_scratch():
@@ -241,6 +293,8 @@ def main():
     ap.add_argument("--matters", choices=["pet", "drive", "chain", "fly"], default=None,
                     help="keep only layouts whose fewest turns change without this mechanic")
     ap.add_argument("--scratch", default=SCRATCH, help="a scratch folder named data")
+    ap.add_argument("--evolve", type=int, default=0,
+                    help="rounds of near copies of the best layouts after the random ones")
     opts = ap.parse_args()
     SCRATCH = opts.scratch
     recipe = dict(RECIPES[opts.recipe])
@@ -264,7 +318,34 @@ def main():
             kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
         found += kept
         print("tried %d, kept %d" % (done, len(found)), file=sys.stderr)
+    for generation in range(opts.evolve):
+        found.sort(key=lambda f: -f[0])
+        parents = [f[1] for f in found[:6]]
+        if not parents:
+            break
+        children = [mutate(rng, rng.choice(parents), opts) for _ in range(30)]
+        kept = []
+        for layout, report in zip(children, evaluate(opts.checker, children)):
+            s = score(report, recipe, not opts.no_lose, opts.max_dead)
+            if s is not None:
+                kept.append((s, layout, report))
+        if opts.matters and kept:
+            plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
+            kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
+        found += kept
+        best = max(f[0] for f in found)
+        print("generation %d, kept %d, best %.1f" % (generation + 1, len(kept), best),
+              file=sys.stderr)
     found.sort(key=lambda f: -f[0])
+    # Near copies of one layout crowd the top: show distinct solutions.
+    seen = set()
+    distinct = []
+    for f in found:
+        key = tuple((t["spin"], t["degrees"]) for t in f[2]["solution"])
+        if key not in seen:
+            seen.add(key)
+            distinct.append(f)
+    found = distinct
     for s, layout, report in found[:opts.show]:
         layout.pop("number", None)
         layout.pop("title", None)

@@ -99,6 +99,8 @@ TEST_F(SettingsFiles, ValuesConvertOnlyWhenTheyMeanIt) {
       {"2.5", "2.5", -1, 2.5f, 2},
       {"true", "true", -1, -1.0f, 1},
       {"4294967296", "4294967296", -1, 4294967296.0f, 2},
+      {"1e300", "1e+300", -1, -1.0f, 2},
+      {R"("-1e300")", "-1e300", -1, -1.0f, 2},
   };
   for (const auto& c : cases) {
     engine::Settings s(&captured.log);

@@ -55,6 +55,12 @@ TEST(VideoDecoding, FilesThatCannotBePlayedAreRefusedWithOneErrorLine) {
       {"text", folder.Write("text.mp4", "this is not a video\n")},
       {"cut inside the header", folder.Write("cut.mp4", bytes.substr(0, 400))},
       {"header without frames", folder.Write("header.mp4", HeaderOnly())},
+      // A downloaded file must not make the decoder open other files or addresses.
+      {"a playlist naming another file",
+       folder.Write("list.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" +
+                                    FixturePath() + "\n#EXT-X-ENDLIST\n")},
+      {"a concat script naming another file",
+       folder.Write("concat.mp4", "ffconcat version 1.0\nfile '" + FixturePath() + "'\n")},
   };
   for (const Case& c : cases) {
     engine::Log log(false);
