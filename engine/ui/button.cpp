@@ -49,16 +49,27 @@ void Button::Update() {
 }
 
 void Button::OnDestroyed() {
-  if (targetGraphic && !targetGraphic->IsDestroyed()) targetGraphic->SetTint({1, 1, 1, 1});
+  if (Graphic* target = LiveTarget()) target->SetTint({1, 1, 1, 1});
   targetGraphic = nullptr;
 }
 
+Graphic* Button::LiveTarget() {
+  // A graphic set since the last look is taken to exist now; from then on its token says.
+  if (targetGraphic != trackedTarget_) {
+    trackedTarget_ = targetGraphic;
+    targetLiveness_ = targetGraphic ? targetGraphic->Liveness() : std::weak_ptr<const void>();
+  }
+  if (!targetGraphic || targetLiveness_.expired() || targetGraphic->IsDestroyed()) return nullptr;
+  return targetGraphic;
+}
+
 void Button::ApplyTint() {
-  if (!targetGraphic || targetGraphic->IsDestroyed()) return;
+  Graphic* target = LiveTarget();
+  if (!target) return;
   if (!IsInteractable())
-    targetGraphic->SetTint(disabledColor);
+    target->SetTint(disabledColor);
   else
-    targetGraphic->SetTint(isPressed_ ? pressedColor : normalColor);
+    target->SetTint(isPressed_ ? pressedColor : normalColor);
 }
 
 SPINSIGHT_REGISTER_KIND(Button) {

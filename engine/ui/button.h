@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/assets/handler_list.h"
@@ -45,8 +46,12 @@ class Button : public Component, public PointerPressHandler {
 
  private:
   void ApplyTint();
+  // targetGraphic while it exists; it may sit on another node and be destroyed first.
+  [[nodiscard]] Graphic* LiveTarget();
 
   std::vector<std::function<void()>> listListeners_;
+  Graphic* trackedTarget_ = nullptr;  // the targetGraphic that targetLiveness_ belongs to
+  std::weak_ptr<const void> targetLiveness_;
   bool isPressed_ = false;
 };
 

@@ -140,17 +140,25 @@ void ScrollListView::PlaceCell(ScrollCellView& cell, int dataIndex) {
 
 // --- cells
 
-bool ScrollListView::IsLive(const ScrollCellView* cell) const {
-  return cell && !cell->IsDestroyed() && cell->GetNode() && !cell->GetNode()->IsDestroyPending();
+ScrollListView::CellRef ScrollListView::RefTo(ScrollCellView* cell) {
+  return cell ? CellRef{cell, cell->Liveness()} : CellRef{};
+}
+
+bool ScrollListView::IsLive(const CellRef& ref) {
+  const ScrollCellView* cell = ref.cell;
+  return cell && !ref.alive.expired() && !cell->IsDestroyed() && cell->GetNode() &&
+         !cell->GetNode()->IsDestroyPending();
 }
 
 ScrollCellView* ScrollListView::GetCellView(const std::shared_ptr<const Template>& cellTemplate) {
   if (!cellTemplate) return nullptr;
   for (auto it = listPool_.begin(); it != listPool_.end(); ++it) {
-    ScrollCellView* cell = *it;
-    const auto made = std::find_if(listMade_.begin(), listMade_.end(),
-                                   [cell](const Made& m) { return m.cell == cell; });
-    if (made == listMade_.end() || made->source != cellTemplate.get() || !IsLive(cell)) continue;
+    if (!IsLive(*it)) continue;
+    ScrollCellView* cell = it->cell;
+    const auto made = std::find_if(listMade_.begin(), listMade_.end(), [cell](const Made& m) {
+      return m.ref.cell == cell && IsLive(m.ref);
+    });
+    if (made == listMade_.end() || made->source != cellTemplate.get()) continue;
     listPool_.erase(it);
     cell->GetNode()->SetActive(true);
     return cell;
@@ -169,19 +177,20 @@ ScrollCellView* ScrollListView::GetCellView(const std::shared_ptr<const Template
     root->Destroy();
     return nullptr;
   }
-  listMade_.push_back({cell, cellTemplate.get()});
+  listMade_.push_back({RefTo(cell), cellTemplate.get()});
   return cell;
 }
 
-void ScrollListView::Recycle(ScrollCellView* cell) {
-  if (!IsLive(cell)) return;
-  cell->GetNode()->SetActive(false);
-  if (std::find(listPool_.begin(), listPool_.end(), cell) == listPool_.end())
-    listPool_.push_back(cell);
+void ScrollListView::Recycle(const CellRef& ref) {
+  if (!IsLive(ref)) return;
+  ref.cell->GetNode()->SetActive(false);
+  if (std::none_of(listPool_.begin(), listPool_.end(),
+                   [&ref](const CellRef& p) { return p.cell == ref.cell && IsLive(p); }))
+    listPool_.push_back(ref);
 }
 
 void ScrollListView::HideAllCells() {
-  for (const Shown& s : listShown_) Recycle(s.cell);
+  for (const Shown& s : listShown_) Recycle(s.ref);
   listShown_.clear();
 }
 
@@ -189,9 +198,9 @@ void ScrollListView::RefreshCells() {
   // The delegate may move the list while it builds a cell; finish this pass first.
   if (isRefreshing_) return;
   isRefreshing_ = true;
-  std::erase_if(listMade_, [this](const Made& m) { return !IsLive(m.cell); });
-  std::erase_if(listPool_, [this](ScrollCellView* c) { return !IsLive(c); });
-  std::erase_if(listShown_, [this](const Shown& s) { return !IsLive(s.cell); });
+  std::erase_if(listMade_, [](const Made& m) { return !IsLive(m.ref); });
+  std::erase_if(listPool_, [](const CellRef& c) { return !IsLive(c); });
+  std::erase_if(listShown_, [](const Shown& s) { return !IsLive(s.ref); });
 
   PlaceContent();
   const float viewport = ViewportSize();
@@ -214,7 +223,7 @@ void ScrollListView::RefreshCells() {
     if (s.dataIndex >= first && s.dataIndex <= last)
       kept.push_back(s);
     else
-      Recycle(s.cell);
+      Recycle(s.ref);
   }
   listShown_.clear();
   for (int i = first; i <= last && delegate; ++i) {
@@ -224,11 +233,11 @@ void ScrollListView::RefreshCells() {
       listShown_.push_back(*old);
       continue;
     }
-    ScrollCellView* cell = delegate->GetCellView(*this, i, i);
-    if (!IsLive(cell)) continue;
-    cell->GetNode()->SetActive(true);
-    PlaceCell(*cell, i);
-    listShown_.push_back({i, cell});
+    const CellRef ref = RefTo(delegate->GetCellView(*this, i, i));
+    if (!IsLive(ref)) continue;
+    ref.cell->GetNode()->SetActive(true);
+    PlaceCell(*ref.cell, i);
+    listShown_.push_back({i, ref});
   }
   isRefreshing_ = false;
 }
@@ -262,14 +271,14 @@ void ScrollListView::JumpToDataIndex(int dataIndex, float scrollerOffset, float 
 
 ScrollCellView* ScrollListView::GetCellViewAtDataIndex(int dataIndex) const {
   for (const Shown& s : listShown_)
-    if (s.dataIndex == dataIndex && IsLive(s.cell)) return s.cell;
+    if (s.dataIndex == dataIndex && IsLive(s.ref)) return s.ref.cell;
   return nullptr;
 }
 
 std::vector<ScrollCellView*> ScrollListView::ActiveCellViews() const {
   std::vector<ScrollCellView*> out;
   for (const Shown& s : listShown_)
-    if (IsLive(s.cell)) out.push_back(s.cell);
+    if (IsLive(s.ref)) out.push_back(s.ref.cell);
   return out;
 }
 

@@ -89,13 +89,19 @@ class ScrollListView : public Component, public PointerDragHandler {
   void OnDestroyed() override;
 
  private:
+  // A cell and the token that expires when it is freed: others may destroy cells, and the
+  // list must not touch a freed one.
+  struct CellRef {
+    ScrollCellView* cell = nullptr;
+    std::weak_ptr<const void> alive;
+  };
   struct Made {
-    ScrollCellView* cell;
+    CellRef ref;
     const Template* source;
   };
   struct Shown {
     int dataIndex;
-    ScrollCellView* cell;
+    CellRef ref;
   };
   Node* ContentNode();
   void MeasureRecords();
@@ -103,17 +109,19 @@ class ScrollListView : public Component, public PointerDragHandler {
   void PlaceCell(ScrollCellView& cell, int dataIndex);
   // Hides the cells that left the view and asks the delegate for those that came in.
   void RefreshCells();
-  void Recycle(ScrollCellView* cell);
+  void Recycle(const CellRef& ref);
   void HideAllCells();
   [[nodiscard]] float Clamp(float position) const;
   [[nodiscard]] float AxisDelta(Vec2 screenDelta) const;
   [[nodiscard]] float FrameDelta() const;
-  [[nodiscard]] bool IsLive(const ScrollCellView* cell) const;
+  // `cell` must exist (just made or handed over).
+  [[nodiscard]] static CellRef RefTo(ScrollCellView* cell);
+  [[nodiscard]] static bool IsLive(const CellRef& ref);
 
   std::vector<float> listStart_;
   std::vector<float> listSize_;
   std::vector<Made> listMade_;
-  std::vector<ScrollCellView*> listPool_;
+  std::vector<CellRef> listPool_;
   std::vector<Shown> listShown_;  // by data index
   float contentSize_ = 0;
   float scrollPosition_ = 0;

@@ -195,6 +195,13 @@ bool LevelSearch::Search(LevelReport& report) {
       const int quarter = m % 4;
       const std::vector<int> to = session_.AnglesAfterTurn(from, spin, quarter);
       if (to == from) continue;
+      const int degrees = TurnDegrees(from[static_cast<std::size_t>(spin)], quarter);
+      auto& known = listState_[static_cast<std::size_t>(state)].listRelease;
+      if (const auto seen = known.find(AnglesKey(to)); seen != known.end()) {
+        listPosition_[static_cast<std::size_t>(positionId)].edges.push_back(
+            {seen->second.first, spin, degrees, seen->second.second});
+        continue;
+      }
       session_.SetAngles(to);
       const Settled settled = session_.Release(true);
       if (settled.isStuck) {
@@ -223,8 +230,9 @@ bool LevelSearch::Search(LevelReport& report) {
         currentState_ = -1;
       }
       listPosition_[static_cast<std::size_t>(positionId)].edges.push_back(
-          {child, spin, TurnDegrees(from[static_cast<std::size_t>(spin)], quarter),
-           settled.frames});
+          {child, spin, degrees, settled.frames});
+      listState_[static_cast<std::size_t>(state)].listRelease.emplace(AnglesKey(to),
+                                                                      std::make_pair(child, settled.frames));
       if (!isQuiet) {
         // The session left this item state; the rest of this position's moves wait.
         if (m + 1 < moves)

@@ -16,7 +16,8 @@ class LevelSession;
 // neighbour to its angle) and releases; the game then runs until nothing moves.
 //
 // Positions that share their item state differ only in the spins' angles, so the session
-// moves between them by setting angles. A move that changes the item state leaves the
+// moves between them by setting angles, and what a release does depends only on the item
+// state and the angles released at. A release that changes the item state leaves the
 // session in the new state; getting back replays the releases that led there from a fresh
 // load.
 class LevelSearch {
@@ -45,6 +46,9 @@ class LevelSearch {
     std::vector<std::vector<int>> recipe;
     // Positions still to expand here, with the next move to try.
     std::deque<std::pair<int, int>> pending;
+    // What a release at these angles led to (position, frames): it depends on nothing else,
+    // so every move onto the same angles shares one release.
+    std::unordered_map<std::string, std::pair<int, int>> listRelease;
   };
 
   void CheckTap(LevelReport& report);

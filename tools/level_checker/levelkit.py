@@ -36,26 +36,31 @@ SIDE = [(1, 0), (0, 1), (-1, 0), (0, -1)]
 # Spin sprites: the rim's radius is 0.455 of the sprite's width.
 SPIN_WIDTH = {"s": 2.56, "m": 3.2, "l": 4.0}
 WALL_BAR = (1.6, 0.4)
+# Each spin's frame: a plus-shaped room. Four corner brackets line four channels, one to
+# each side; a wall closes the channel of every closed side. Through a channel a line from
+# the centre leaves within 18 degrees of its axis, so nothing off the grid's rows and columns
+# is ever in view.
+ARM_IN = 0.36   # the channels' half width, to the arms' middle
+ARM_OUT = 0.92  # how far the arms reach
+ARM_T = 0.12    # thickness of arms and walls
+PLUG_AT = 0.64  # where the block that closes a channel sits
 BLOCK = 0.96
-POST = 0.3     # corner post size
-FRAME = 0.52   # distance of walls and posts from the centre
-WALL_T = 0.18  # wall thickness
 
 # Kinds of item: idle sprite, scale, collider radius, target type, reached-pose sprite.
 KINDS = {
-    "coin": ("coin", 0.5, 0.24, "Collect", None),
-    "gem": ("gem", 0.5, 0.24, "Collect", None),
-    "star": ("star", 0.5, 0.24, "Collect", None),
-    "key": ("key", 0.5, 0.24, "Collect", None),
-    "flag": ("goal_flag", 0.48, 0.3, "Win", None),
-    "door": ("goal_door_closed", 0.48, 0.3, "Win", "goal_door_open"),
-    "home": ("goal_home", 0.5, 0.3, "Win", "goal_home_lit"),
-    "spikes": ("hazard_spikes", 0.5, 0.28, "Lose", "hazard_spikes"),
-    "bomb": ("hazard_bomb", 0.46, 0.28, "Lose", "hazard_bomb_boom"),
-    "monster": ("hazard_monster", 0.48, 0.28, "Lose", "hazard_monster_chomp"),
+    "coin": ("coin", 0.44, 0.21, "Collect", None),
+    "gem": ("gem", 0.44, 0.21, "Collect", None),
+    "star": ("star", 0.44, 0.21, "Collect", None),
+    "key": ("key", 0.44, 0.21, "Collect", None),
+    "flag": ("goal_flag", 0.42, 0.24, "Win", None),
+    "door": ("goal_door_closed", 0.42, 0.24, "Win", "goal_door_open"),
+    "home": ("goal_home", 0.44, 0.24, "Win", "goal_home_lit"),
+    "spikes": ("hazard_spikes", 0.46, 0.24, "Lose", "hazard_spikes"),
+    "bomb": ("hazard_bomb", 0.42, 0.24, "Lose", "hazard_bomb_boom"),
+    "monster": ("hazard_monster", 0.44, 0.24, "Lose", "hazard_monster_chomp"),
 }
-HERO = {"scale": 0.5, "radius": 0.27, "feet": 0.39}
-PET = {"scale": 0.46, "radius": 0.24, "feet": 0.28}
+HERO = {"scale": 0.44, "radius": 0.24, "feet": 0.34}
+PET = {"scale": 0.44, "radius": 0.22, "feet": 0.26}
 COLORS = ["blue", "mint", "pink", "purple"]
 WIN_SOUNDS = ["sounds/game/level_win_1", "sounds/game/level_win_2", "sounds/game/level_win_3"]
 LOSE_SOUNDS = ["sounds/game/level_lose_1", "sounds/game/level_lose_3", "sounds/game/level_lose_1"]
@@ -197,18 +202,21 @@ class Builder:
         disc = "spin_%s_%s" % (size, color)
         scale = self.radius / (0.455 * SPIN_WIDTH[size])
         opened = {(o + s.get("turn", 0)) % 4 for o in OPEN[s.get("piece", "cup")]}
-        parts = []
+        walls = []
         for side in range(4):
             if side in opened:
                 continue
             dx, dy = SIDE[side]
-            # A wall across the closed side, between two posts.
-            parts.append(self.wall("Wall%d" % (len([p for p in parts if p["name"].startswith("Wall")]) + 1),
-                                   (dx * FRAME, dy * FRAME), 90 + 90 * side, 2 * FRAME, WALL_T))
-        for q, (px, py) in enumerate([(1, 1), (-1, 1), (-1, -1), (1, -1)]):
-            parts.append(self.post("Post%d" % (q + 1), (px * FRAME, py * FRAME)))
-        walls = [p for p in parts if p["name"].startswith("Wall")]
-        spin_col = name + "/" + (walls[0]["name"] if walls else "Post1")
+            # A stone block plugs the channel of a closed side.
+            walls.append(self.plug("Wall%d" % (len(walls) + 1), (dx * PLUG_AT, dy * PLUG_AT)))
+        arms = []
+        mid = (ARM_IN + ARM_OUT) / 2
+        length = ARM_OUT - ARM_IN + ARM_T
+        for qx, qy in [(1, 1), (-1, 1), (-1, -1), (1, -1)]:
+            arms.append(self.wall("Arm%d" % (len(arms) + 1), (qx * ARM_IN, qy * mid), 90, length))
+            arms.append(self.wall("Arm%d" % (len(arms) + 1), (qx * mid, qy * ARM_IN), 0, length))
+        parts = walls + arms
+        spin_col = name + "/" + (walls[0]["name"] if walls else "Arm1")
         rotate = {"kind": "RotateObject", "col": name, "spinCol": spin_col,
                   "highlightMode": s.get("highlight", "Border"), "spinSprite": name + "/Disc",
                   "spriteSpinDefault": SPR + disc, "spriteSpinHighlight": SPR + disc + "_held"}
@@ -225,18 +233,18 @@ class Builder:
                     children=[node("Disc", scale=scale, components=[sprite(disc, 0)])] + parts +
                     [node("Items", children=holder)])
 
-    def wall(self, name, at, angle, length, thick):
+    def plug(self, name, at):
+        width = 2 * ARM_IN - ARM_T
+        return node(name, position=(at[0], at[1], 0.1),
+                    components=[{"kind": "BoxCollider2D", "size": [width, width]}],
+                    children=[node("Art", scale=width / BLOCK, components=[sprite("wall_block", 3)])])
+
+    def wall(self, name, at, angle, length):
         # Slightly behind the spin (a higher z), so a press on a wall still takes the spin.
         return node(name, position=(at[0], at[1], 0.1), rotation=angle,
-                    components=[{"kind": "BoxCollider2D", "size": [rnd(length), thick]}],
-                    children=[node("Art", scale=(length / WALL_BAR[0], 1.6 * thick / WALL_BAR[1]),
+                    components=[{"kind": "BoxCollider2D", "size": [rnd(length), ARM_T]}],
+                    children=[node("Art", scale=(length / WALL_BAR[0], 1.5 * ARM_T / WALL_BAR[1]),
                                    components=[sprite("wall_bar", 2)])])
-
-    def post(self, name, at):
-        return node(name, position=(at[0], at[1], 0.1),
-                    components=[{"kind": "BoxCollider2D", "size": [POST, POST]}],
-                    children=[node("Art", scale=1.25 * POST / BLOCK,
-                                   components=[sprite("wall_block", 3)])])
 
     def pad(self, spin, angle):
         # A plain item at the spin's centre: the spin always carries something, so its hint

@@ -179,4 +179,22 @@ TEST(ButtonClick, DestroyingThePressedButtonIsSafe) {
   EXPECT_EQ(f.clicks, 0);
 }
 
+TEST(ButtonClick, ATargetGraphicDestroyedFirstIsLeftAlone) {
+  ButtonFixture f;
+  engine::Node* icon = ui_test::AddRect(f.panel, "Icon", {.sizeDelta = {50, 50}});
+  f.button->targetGraphic = icon->AddComponent<engine::Image>();
+  f.world.Frame();
+  f.button->interactable = false;
+  f.world.Frame();
+  EXPECT_EQ(f.button->targetGraphic->Tint(), f.button->disabledColor);
+  icon->Destroy();
+  f.world.Frame();  // the icon is freed here
+  f.button->interactable = true;
+  f.world.Frame();
+  f.Tap(kOn, kOn);
+  EXPECT_EQ(f.clicks, 1);
+  f.node->Destroy();
+  f.world.Frame();
+}
+
 }  // namespace

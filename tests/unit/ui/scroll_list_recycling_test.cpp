@@ -93,4 +93,20 @@ TEST(ScrollListRecycling, ACellTemplateWithoutACellViewGivesNoCell) {
   EXPECT_EQ(f.list->MadeCellCount(), 0u);
 }
 
+TEST(ScrollListRecycling, CellsDestroyedElsewhereAreForgottenAndMadeAgain) {
+  ScrollListFixture f;
+  f.list->ReloadData(0);
+  f.list->SetScrollPosition(90);  // records 0..8 reach into the view
+  f.list->SetScrollPosition(0);   // records 0..7: record 8's cell goes to the pool
+  ASSERT_EQ(f.list->MadeCellCount(), 9u);
+  // One shown cell and the pooled one go with their nodes, outside the list's doing.
+  f.list->GetCellViewAtDataIndex(4)->GetNode()->Destroy();
+  for (engine::Node* child : f.list->content->Children())
+    if (!child->ActiveSelf()) child->Destroy();
+  f.world.Frame();  // both are freed at the end of the frame
+  f.list->SetScrollPosition(90);
+  EXPECT_EQ(ShownRecords(*f.list), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ActiveChildren(f.list->content), 9);
+  EXPECT_EQ(f.list->MadeCellCount(), 9u);
+}
 }  // namespace
