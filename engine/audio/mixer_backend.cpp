@@ -125,7 +125,9 @@ bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
   }
   clip.device_.reset();
   SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes_.data(), static_cast<int>(clip.bytes_.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  // Closed here: the mixer does not free the stream on every failure, even when told to.
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
   clip.device_.reset(new DeviceSamples{chunk, gOpenDevice});
   if (!chunk) {
     error = Mix_GetError();

@@ -17,6 +17,7 @@
 #include "app/runtime.h"
 #include "app/script.h"
 #include "app/script_driver.h"
+#include "engine/platform/log.h"
 #include "run_game.h"
 
 namespace {
@@ -63,6 +64,7 @@ class Player {
     options.programPath = SPINSIGHT_BINARY;
     std::string error;
     runtime_ = spinsight::app::Runtime::Create(options, error);
+    if (runtime_) runtime_->GetLog().SetStderr(false);
     if (runtime_ && runtime_->Start())
       driver_ = std::make_unique<spinsight::app::ScriptDriver>(*runtime_, out_, err_);
   }

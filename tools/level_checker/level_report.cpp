@@ -51,7 +51,8 @@ constexpr int kColumns = 10;
 nlohmann::json ToJson(const LevelReport& r) {
   nlohmann::json turns = nlohmann::json::array();
   for (const SolutionTurn& t : r.solution)
-    turns.push_back({{"spin", t.spin}, {"degrees", t.degrees}, {"seconds", t.seconds}});
+    turns.push_back({{"spin", t.spin}, {"degrees", t.degrees}, {"seconds", t.seconds},
+                     {"changed", t.listChanged}});
   return {{"level", r.levelId},          {"error", r.error},
           {"spins", r.spinCount},        {"winnable", r.isWinnable},
           {"fewest", r.fewestTurns},     {"positions", r.positions},
@@ -84,7 +85,8 @@ LevelReport ReportFromJson(const nlohmann::json& j) {
   if (j.contains("solution"))
     for (const auto& t : j["solution"])
       r.solution.push_back({t.value("spin", std::string()), t.value("degrees", 0),
-                            t.value("seconds", 0.0f)});
+                            t.value("seconds", 0.0f),
+                            t.value("changed", std::vector<std::string>())});
   return r;
 }
 
@@ -123,7 +125,8 @@ std::string FormatTable(const std::vector<LevelReport>& reports, bool isMarkdown
 
 std::string FormatSolution(const LevelReport& r) {
   std::ostringstream out;
-  out << "# level " << r.levelId << ": " << r.solution.size() << " turns\n";
+  out << "# level " << r.levelId << ": " << r.solution.size()
+      << (r.solution.size() == 1 ? " turn\n" : " turns\n");
   for (const SolutionTurn& t : r.solution) {
     char wait[32];
     std::snprintf(wait, sizeof wait, "%.2f", std::ceil((t.seconds + kWaitMargin) * 20.0f) / 20.0f);

@@ -14,6 +14,8 @@ struct SolutionTurn {
   int degrees = 0;
   // Game time from the release until nothing moves.
   float seconds = 0;
+  // The items whose place or state the turn changed, by node name.
+  std::vector<std::string> listChanged;
 };
 
 // What the checker found out about one level.

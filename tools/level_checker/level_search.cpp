@@ -45,7 +45,7 @@ LevelReport LevelSearch::Check(int levelId) {
   CheckHint(report);
   if (Search(report)) {
     Summarise(report);
-    TimeSolution(report);
+    if (report.isWinnable) TimeSolution(report);
   }
   report.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -322,9 +322,16 @@ void LevelSearch::TimeSolution(LevelReport& report) {
   Settled settled;
   for (std::size_t i = 0; i < listSolutionMove_.size(); ++i) {
     const auto [spin, quarter] = listSolutionMove_[i];
+    const auto before = session_.ItemStates();
     session_.SetAngles(session_.AnglesAfterTurn(session_.Angles(), spin, quarter));
     settled = session_.Release();
     report.solution[i].seconds = static_cast<float>(settled.frames) * kFrameSeconds;
+    const auto after = session_.ItemStates();
+    for (std::size_t k = 0; k < before.size() && k < after.size(); ++k)
+      if (before[k].second != after[k].second) {
+        const std::string& path = after[k].first;
+        report.solution[i].listChanged.push_back(path.substr(path.rfind('/') + 1));
+      }
   }
   if (!settled.isWon) report.error = "its winning line does not win when played again";
 }

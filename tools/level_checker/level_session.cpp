@@ -308,15 +308,21 @@ Settled LevelSession::Release(bool isOutcomeEnough) {
 }
 
 std::string LevelSession::ItemState() const {
-  if (!level_) return {};
+  std::string key;
+  for (const auto& [name, state] : ItemStates()) key += name + state;
+  return key;
+}
+
+std::vector<std::pair<std::string, std::string>> LevelSession::ItemStates() const {
+  std::vector<std::pair<std::string, std::string>> states;
+  if (!level_) return states;
   const engine::Node* root = level_->GetNode();
-  std::ostringstream key;
   for (const ItemObject* item : level_->listItem) {
     if (!item) continue;
     const engine::Node* node = item->GetNode();
     const bool isActive = node->ActiveInHierarchy();
-    key << RelativePath(node, root) << '@' << RelativePath(node->Parent(), root) << ':'
-        << (isActive ? 'A' : 'I');
+    std::ostringstream key;
+    key << '@' << RelativePath(node->Parent(), root) << ':' << (isActive ? 'A' : 'I');
     if (isActive) {
       const engine::Vec3 p = node->LocalPosition();
       key << '(' << Hundredths(p.x) << ',' << Hundredths(p.y) << ')';
@@ -329,8 +335,9 @@ std::string LevelSession::ItemState() const {
       key << (target->isDetected ? 'D' : 'd');
     }
     key << ';';
+    states.emplace_back(RelativePath(node, root), key.str());
   }
-  return key.str();
+  return states;
 }
 
 std::vector<HintMove> LevelSession::HintMoves() const {

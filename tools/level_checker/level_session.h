@@ -80,6 +80,8 @@ class LevelSession {
   // targets left, carriage, poses earned. Two positions with the same item state and the
   // same angles are the same position.
   [[nodiscard]] std::string ItemState() const;
+  // The same, item by item: (item name, its state).
+  [[nodiscard]] std::vector<std::pair<std::string, std::string>> ItemStates() const;
   [[nodiscard]] bool IsWon() const;
   [[nodiscard]] bool IsLost() const;
   [[nodiscard]] std::vector<HintMove> HintMoves() const;

@@ -254,7 +254,27 @@ def matters(report, plain):
     return abs(plain["losses"] - report["losses"]) > 0.25 * max(plain["losses"], 4)
 
 
-def score(report, recipe, need_lose, max_dead):
+def uses(layout, report, mechanic):
+    """Whether the winning line shows the mechanic at work."""
+    turns = report["solution"]
+    if mechanic == "pet":
+        return any("Pet" in t["changed"] for t in turns)
+    if mechanic == "chain":
+        coins = [n for n, i in layout["items"].items() if i.get("chain")]
+        return any(sum(c in t["changed"] for c in coins) >= 1 and
+                   sum(n in t["changed"] for n in layout["items"]) >= 2 for t in turns)
+    if mechanic == "fly":
+        coins = [n for n, i in layout["items"].items() if i.get("fly")]
+        return any(c in t["changed"] for t in turns for c in coins)
+    if mechanic == "drive":
+        drivers = {"Spin%d" % (a + 1) for a, _ in layout.get("drives", [])}
+        return any(t["spin"] in drivers for t in turns)
+    return True
+
+
+def score(report, recipe, need_lose, max_dead, soft=False):
+    """How good a candidate is, or None when it does not qualify. A soft score lets one
+    with too few turns through, to be grown by near copies."""
     if not report or report["error"] or not report["winnable"]:
         return None
     if report["tapWin"] or report["tapLose"] or report.get("tapMove"):
@@ -262,7 +282,7 @@ def score(report, recipe, need_lose, max_dead):
     if report["deadEnds"] > max_dead:
         return None
     lo, hi = recipe["fewest"]
-    if not lo <= report["fewest"] <= hi:
+    if report["fewest"] > hi or (not soft and report["fewest"] < lo):
         return None
     if need_lose and report["losses"] == 0:
         return None
@@ -290,6 +310,8 @@ def main():
     ap.add_argument("--fly", action="store_true")
     ap.add_argument("--no-lose", action="store_true")
     ap.add_argument("--max-dead", type=int, default=2)
+    ap.add_argument("--uses", choices=["pet", "drive", "chain", "fly"], action="append",
+                    default=[], help="keep only layouts whose winning line shows this at work")
     ap.add_argument("--matters", choices=["pet", "drive", "chain", "fly"], default=None,
                     help="keep only layouts whose fewest turns change without this mechanic")
     ap.add_argument("--scratch", default=SCRATCH, help="a scratch folder named data")
@@ -304,6 +326,7 @@ def main():
     rng = random.Random(opts.seed)
     prepare_scratch()
     found = []
+    pool = []
     done = 0
     while done < opts.tries:
         batch = [random_layout(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
@@ -311,8 +334,11 @@ def main():
         kept = []
         for layout, report in zip(batch, evaluate(opts.checker, batch)):
             s = score(report, recipe, not opts.no_lose, opts.max_dead)
-            if s is not None:
+            if s is not None and all(uses(layout, report, u) for u in opts.uses):
                 kept.append((s, layout, report))
+            soft = score(report, recipe, not opts.no_lose, opts.max_dead, soft=True)
+            if soft is not None:
+                pool.append((soft, layout, report))
         if opts.matters and kept:
             plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
             kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
@@ -320,20 +346,24 @@ def main():
         print("tried %d, kept %d" % (done, len(found)), file=sys.stderr)
     for generation in range(opts.evolve):
         found.sort(key=lambda f: -f[0])
-        parents = [f[1] for f in found[:6]]
+        pool.sort(key=lambda f: -f[0])
+        parents = [f[1] for f in (found or pool)[:6]]
         if not parents:
             break
         children = [mutate(rng, rng.choice(parents), opts) for _ in range(30)]
         kept = []
         for layout, report in zip(children, evaluate(opts.checker, children)):
             s = score(report, recipe, not opts.no_lose, opts.max_dead)
-            if s is not None:
+            if s is not None and all(uses(layout, report, u) for u in opts.uses):
                 kept.append((s, layout, report))
+            soft = score(report, recipe, not opts.no_lose, opts.max_dead, soft=True)
+            if soft is not None:
+                pool.append((soft, layout, report))
         if opts.matters and kept:
             plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
             kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
         found += kept
-        best = max(f[0] for f in found)
+        best = max([f[0] for f in found] or [0])
         print("generation %d, kept %d, best %.1f" % (generation + 1, len(kept), best),
               file=sys.stderr)
     found.sort(key=lambda f: -f[0])

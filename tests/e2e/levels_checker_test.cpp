@@ -1,0 +1,165 @@
+// The level checker on small levels whose verdicts are known (tests/e2e/levels/checker/):
+// what it reports, its exit code, and that its winning line plays through the driver.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/runtime.h"
+#include "app/script.h"
+#include "app/script_driver.h"
+#include "engine/platform/log.h"
+#include "run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder of the game's own data with the fixture levels in place of its levels.
+fs::path FixtureData() {
+  const fs::path root = fs::path(::testing::TempDir()) / "levels_checker";
+  const fs::path data = root / "data";
+  if (fs::exists(data / "levels")) return data;
+  fs::create_directories(data);
+  for (const auto& entry : fs::directory_iterator(SPINSIGHT_DATA_DIR))
+    if (entry.path().filename() != "levels")
+      fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+  fs::create_directory_symlink(fs::path(SPINSIGHT_SOURCE_DIR) / "tests/e2e/levels/checker",
+                               data / "levels");
+  return data;
+}
+
+struct CheckerRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+CheckerRun Checker(const std::string& args) {
+  const fs::path out = fs::path(::testing::TempDir()) / "levels_checker.out";
+  const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --data '" +
+                          FixtureData().string() + "' " + args + " > '" + out.string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, e2e::Slurp(out)};
+}
+
+std::map<int, nlohmann::json> Reports(const std::string& out) {
+  std::map<int, nlohmann::json> reports;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.contains("level")) reports[j["level"].get<int>()] = j;
+  }
+  return reports;
+}
+
+struct Verdict {
+  int level;
+  bool isWinnable;
+  int fewest;
+  bool isTapWin;
+  bool isHintWin;
+  const char* hintNote;  // a part of it
+};
+
+TEST(LevelChecker, ReportsWhatEachLevelAllows) {
+  const Verdict cases[] = {
+      {1, true, 1, false, true, ""},
+      {2, true, 2, true, false, "not won"},
+      {3, true, 1, false, false, "step 1: the level is lost"},
+      {4, false, -1, false, false, "not won"},
+  };
+  const CheckerRun run = Checker("--json --level 1 --level 2 --level 3 --level 4");
+  const auto reports = Reports(run.out);
+  ASSERT_EQ(reports.size(), 4u) << run.out;
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    const nlohmann::json& r = reports.at(c.level);
+    EXPECT_EQ(r["error"], "");
+    EXPECT_EQ(r["winnable"], c.isWinnable);
+    EXPECT_EQ(r["fewest"], c.fewest);
+    EXPECT_EQ(r["tapWin"], c.isTapWin);
+    EXPECT_EQ(r["hintWin"], c.isHintWin);
+    EXPECT_NE(r["hintNote"].get<std::string>().find(c.hintNote), std::string::npos) << r.dump();
+  }
+  // Level 3 can be lost by turning towards the spikes; level 4's every position is a dead end.
+  EXPECT_EQ(reports.at(3)["losses"], 1);
+  EXPECT_EQ(reports.at(4)["deadEnds"], reports.at(4)["positions"]);
+  EXPECT_EQ(reports.at(1)["deadEnds"], 0);
+}
+
+TEST(LevelChecker, ExitCodeIsTheVerdictOfTheLevelsChecked) {
+  const CheckerRun good = Checker("--level 1");
+  EXPECT_EQ(good.exitCode, 0) << good.out;
+  EXPECT_NE(good.out.find("ok"), std::string::npos) << good.out;
+  for (const char* failing : {"--level 2", "--level 3", "--level 4", "--level 1 --level 4"}) {
+    const CheckerRun bad = Checker(failing);
+    EXPECT_EQ(bad.exitCode, 1) << failing << '\n' << bad.out;
+    EXPECT_NE(bad.out.find("FAIL"), std::string::npos) << failing << '\n' << bad.out;
+  }
+  EXPECT_EQ(Checker("--level 31").exitCode, 2);
+}
+
+TEST(LevelChecker, MarkdownTableHasARowPerLevel) {
+  const CheckerRun run = Checker("--markdown --level 1 --level 4");
+  EXPECT_NE(run.out.find("| level | spins |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 1     | 1     | yes"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 4     | 2     | no "), std::string::npos) << run.out;
+}
+
+// The printed line is a script: played by the driver on a first launch, it wins level 1.
+TEST(LevelChecker, SolutionIsAScriptThatWinsThroughTheDriver) {
+  const CheckerRun run = Checker("--solution 1");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto parsed = spinsight::app::ParseScript(run.out);
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  ASSERT_EQ(parsed.commands.size(), 2u) << run.out;
+  EXPECT_EQ(parsed.commands[0].kind, spinsight::app::ScriptCommand::Kind::Turn);
+  EXPECT_EQ(parsed.commands[0].text, "Spin1");
+  EXPECT_EQ(parsed.commands[0].numbers.front(), -90);
+
+  spinsight::app::Options options;
+  options.headless = true;
+  options.dataDir = e2e::FreshDataDir("levels_checker_solution").string();
+  // The game takes its data from next to its program.
+  options.programPath = (FixtureData().parent_path() / "spinsight").string();
+  std::string error;
+  auto runtime = spinsight::app::Runtime::Create(options, error);
+  ASSERT_TRUE(runtime) << error;
+  runtime->GetLog().SetStderr(false);
+  ASSERT_TRUE(runtime->Start());
+  std::ostringstream out;
+  std::ostringstream err;
+  spinsight::app::ScriptDriver driver(*runtime, out, err);
+  auto script = spinsight::app::ParseScript("wait 0.5\n" + run.out + "dump\n");
+  ASSERT_FALSE(script.error);
+  ASSERT_EQ(driver.Run(script.commands), 0) << err.str();
+  const auto dump = nlohmann::json::parse(out.str(), nullptr, false);
+  EXPECT_EQ(dump.value("won", false), true) << out.str();
+}
+
+TEST(LevelChecker, AtlasIsOnePictureOfSixByFiveTiles) {
+  const fs::path png = fs::path(::testing::TempDir()) / "levels_atlas.png";
+  fs::remove(png);
+  const CheckerRun run = Checker("--atlas '" + png.string() + "' --level 1 --level 2");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::ifstream in(png, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  ASSERT_TRUE(in) << "no PNG written";
+  EXPECT_EQ(header[1], 'P');
+  const auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  // Tiles a fifth of the 720 x 1280 screen, six across and five down.
+  EXPECT_EQ(be32(16), 720 / 5 * 6);
+  EXPECT_EQ(be32(20), 1280 / 5 * 5);
+}
+
+}  // namespace
