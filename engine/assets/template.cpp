@@ -6,31 +6,31 @@
 namespace engine {
 
 std::unique_ptr<Node> Build(const Template& tpl) {
-  const auto& specs = tpl.Nodes();
-  if (specs.empty()) return nullptr;
-  std::vector<Node*> nodes(specs.size(), nullptr);
+  const auto& listNodes = tpl.Nodes();
+  if (listNodes.empty()) return nullptr;
+  std::vector<Node*> nodes(listNodes.size(), nullptr);
   std::unique_ptr<Node> root;
   // Structure: every node and component exists before any field is set.
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const NodeSpec& spec = specs[i];
-    auto node = std::make_unique<Node>(spec.name);
-    if (spec.layer != node->Layer()) node->SetLayer(spec.layer);
-    node->SetActive(spec.isActive);
-    node->SetLocalPosition(spec.position);
-    node->SetLocalEulerAngles(spec.euler);
-    node->SetLocalScale(spec.scale);
-    for (const ComponentSpec& c : spec.listComponents) node->AddComponent(c.kind->create());
+  for (std::size_t i = 0; i < listNodes.size(); ++i) {
+    const NodeSpec& nodeDesc = listNodes[i];
+    auto node = std::make_unique<Node>(nodeDesc.name);
+    if (nodeDesc.layer != node->Layer()) node->SetLayer(nodeDesc.layer);
+    node->SetActive(nodeDesc.isActive);
+    node->SetLocalPosition(nodeDesc.position);
+    node->SetLocalEulerAngles(nodeDesc.euler);
+    node->SetLocalScale(nodeDesc.scale);
+    for (const ComponentSpec& c : nodeDesc.listComponents) node->AddComponent(c.kind->create());
     nodes[i] = node.get();
-    if (spec.parent < 0)
+    if (nodeDesc.parent < 0)
       root = std::move(node);
     else
-      nodes[static_cast<std::size_t>(spec.parent)]->AddChild(std::move(node));
+      nodes[static_cast<std::size_t>(nodeDesc.parent)]->AddChild(std::move(node));
   }
   // Fields: references may point anywhere in the instance.
   InstanceContext instance(nodes);
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < listNodes.size(); ++i) {
     const auto& comps = nodes[i]->Components();
-    const auto& listSpecs = specs[i].listComponents;
+    const auto& listSpecs = listNodes[i].listComponents;
     for (std::size_t j = 0; j < listSpecs.size(); ++j) {
       instance.SetScope(listSpecs[j].scopeBase);
       Component& target = *comps[j];

@@ -64,40 +64,40 @@ class TemplateParser {
     return fallback;
   }
 
-  bool ReadPlacement(const json& j, NodeSpec& spec, const std::string& path) {
+  bool ReadPlacement(const json& j, NodeSpec& nodeDesc, const std::string& path) {
     for (const auto& [key, value] : j.items()) {
       if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) == std::end(kNodeKeys))
         return Fail(path, key, "unknown field of a node");
     }
     if (auto it = j.find("name"); it != j.end()) {
       if (!it->is_string()) return Fail(path, "name", "expected a string");
-      spec.name = it->get<std::string>();
-      if (spec.name.empty() || spec.name.find('/') != std::string::npos)
+      nodeDesc.name = it->get<std::string>();
+      if (nodeDesc.name.empty() || nodeDesc.name.find('/') != std::string::npos)
         return Fail(path, "name", "a name is not empty and has no '/'");
     }
     if (auto it = j.find("active"); it != j.end()) {
       if (!it->is_boolean()) return Fail(path, "active", "expected true or false");
-      spec.isActive = it->get<bool>();
+      nodeDesc.isActive = it->get<bool>();
     }
     if (auto it = j.find("layer"); it != j.end()) {
       if (!it->is_string()) return Fail(path, "layer", "expected a string");
-      spec.layer = it->get<std::string>();
+      nodeDesc.layer = it->get<std::string>();
     }
     if (auto it = j.find("position"); it != j.end()) {
-      if (!ReadTriple(*it, 0.0f, spec.position))
+      if (!ReadTriple(*it, 0.0f, nodeDesc.position))
         return Fail(path, "position", "expected [x, y] or [x, y, z]");
     }
     if (auto it = j.find("rotation"); it != j.end()) {
       if (it->is_number())
-        spec.euler = {0, 0, it->get<float>()};
-      else if (!it->is_array() || it->size() != 3 || !ReadTriple(*it, 0.0f, spec.euler))
+        nodeDesc.euler = {0, 0, it->get<float>()};
+      else if (!it->is_array() || it->size() != 3 || !ReadTriple(*it, 0.0f, nodeDesc.euler))
         return Fail(path, "rotation", "expected degrees about z or [x, y, z]");
     }
     if (auto it = j.find("scale"); it != j.end()) {
       if (it->is_number()) {
         const float s = it->get<float>();
-        spec.scale = {s, s, s};
-      } else if (!ReadTriple(*it, 1.0f, spec.scale)) {
+        nodeDesc.scale = {s, s, s};
+      } else if (!ReadTriple(*it, 1.0f, nodeDesc.scale)) {
         return Fail(path, "scale", "expected s, [x, y] or [x, y, z]");
       }
     }
@@ -144,8 +144,8 @@ class TemplateParser {
     }
     if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].listChildren.push_back(index);
     // Placement of a plain node, or the overrides of a nested template's root.
-    NodeSpec& spec = nodes_[static_cast<std::size_t>(index)];
-    if (!ReadPlacement(j, spec, path)) return false;
+    NodeSpec& nodeDesc = nodes_[static_cast<std::size_t>(index)];
+    if (!ReadPlacement(j, nodeDesc, path)) return false;
 
     if (auto it = j.find("components"); it != j.end()) {
       if (!it->is_array()) return Fail(path, "components", "expected an array");
@@ -176,15 +176,15 @@ class TemplateParser {
   bool DecodeFields() {
     for (const PendingComponent& p : pending_) {
       errorNode_ = p.nodePath;
-      ComponentSpec& spec =
+      ComponentSpec& nodeDesc =
           nodes_[static_cast<std::size_t>(p.node)].listComponents[p.component];
-      const KindInfo& kind = *spec.kind;
+      const KindInfo& kind = *nodeDesc.kind;
       for (const auto& [key, value] : p.source->items()) {
         if (key == "kind") continue;
         const std::string field = kind.name + "." + key;
         if (key == "enabled") {
           if (!value.is_boolean()) return Fail(p.nodePath, field, "expected true or false");
-          spec.listFields.push_back([on = value.get<bool>()](Component& c, InstanceContext&) {
+          nodeDesc.listFields.push_back([on = value.get<bool>()](Component& c, InstanceContext&) {
             c.enabled = on;
           });
           continue;
@@ -200,7 +200,7 @@ class TemplateParser {
           const std::string& at = ctx_.ErrorField().empty() ? field : ctx_.ErrorField();
           return Fail(p.nodePath, at, ctx_.Failed() ? ctx_.ErrorText() : "cannot decode");
         }
-        spec.listFields.push_back(std::move(apply));
+        nodeDesc.listFields.push_back(std::move(apply));
       }
     }
     return true;
