@@ -116,7 +116,7 @@ void LevelSearch::CheckHint(LevelReport& report) {
 int LevelSearch::InternState(const std::string& key, const std::vector<std::vector<int>>& recipe) {
   if (const auto it = stateByKey_.find(key); it != stateByKey_.end()) return it->second;
   const int id = static_cast<int>(listState_.size());
-  listState_.push_back({key, recipe, {}});
+  listState_.push_back({key, recipe, {}, {}});
   stateByKey_.emplace(key, id);
   return id;
 }
@@ -308,7 +308,7 @@ void LevelSearch::Summarise(LevelReport& report) {
     const Edge& e = *viaEdge[static_cast<std::size_t>(p)];
     const int from = listPosition_[static_cast<std::size_t>(via[static_cast<std::size_t>(p)])]
                          .angles[static_cast<std::size_t>(e.spin)];
-    turns.push_back({session_.SpinName(e.spin), e.degrees, static_cast<float>(e.frames) * kFrameSeconds});
+    turns.push_back({session_.SpinName(e.spin), e.degrees, static_cast<float>(e.frames) * kFrameSeconds, {}});
     listSolutionMove_.emplace_back(e.spin, (from + (e.degrees / 90) + 4) % 4);
   }
   std::reverse(turns.begin(), turns.end());
