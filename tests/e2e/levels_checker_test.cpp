@@ -22,10 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// This test's own scratch folder: CTest runs each test in a process of its own, side by side.
+fs::path Scratch() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return fs::path(::testing::TempDir()) / (std::string("levels_checker_") + test->name());
+}
+
 // A data folder of the game's own data with the fixture levels in place of its levels.
 fs::path FixtureData() {
-  const fs::path root = fs::path(::testing::TempDir()) / "levels_checker";
-  const fs::path data = root / "data";
+  const fs::path data = Scratch() / "data";
   if (fs::exists(data / "levels")) return data;
   fs::create_directories(data);
   for (const auto& entry : fs::directory_iterator(SPINSIGHT_DATA_DIR))
@@ -42,7 +47,7 @@ struct CheckerRun {
 };
 
 CheckerRun Checker(const std::string& args) {
-  const fs::path out = fs::path(::testing::TempDir()) / "levels_checker.out";
+  const fs::path out = Scratch() / "checker.out";
   const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --data '" +
                           FixtureData().string() + "' " + args + " > '" + out.string() + "' 2>&1";
   const int status = std::system(cmd.c_str());
@@ -88,9 +93,12 @@ TEST(LevelChecker, ReportsWhatEachLevelAllows) {
     EXPECT_EQ(r["hintWin"], c.isHintWin);
     EXPECT_NE(r["hintNote"].get<std::string>().find(c.hintNote), std::string::npos) << r.dump();
   }
-  // Level 3 can be lost by turning towards the spikes; level 4's every position is a dead end.
+  // Level 3 can be lost by turning towards the spikes; in level 4 every position is a dead
+  // end, and with nothing to lose to, a stuck one.
   EXPECT_EQ(reports.at(3)["losses"], 1);
+  EXPECT_EQ(reports.at(3)["stuck"], 0);
   EXPECT_EQ(reports.at(4)["deadEnds"], reports.at(4)["positions"]);
+  EXPECT_EQ(reports.at(4)["stuck"], reports.at(4)["positions"]);
   EXPECT_EQ(reports.at(1)["deadEnds"], 0);
 }
 
@@ -145,7 +153,7 @@ TEST(LevelChecker, SolutionIsAScriptThatWinsThroughTheDriver) {
 }
 
 TEST(LevelChecker, AtlasIsOnePictureOfSixByFiveTiles) {
-  const fs::path png = fs::path(::testing::TempDir()) / "levels_atlas.png";
+  const fs::path png = Scratch() / "atlas.png";
   fs::remove(png);
   const CheckerRun run = Checker("--atlas '" + png.string() + "' --level 1 --level 2");
   ASSERT_EQ(run.exitCode, 0) << run.out;

@@ -104,9 +104,10 @@ class Player {
   std::unique_ptr<spinsight::app::ScriptDriver> driver_;
 };
 
+// The level is in play and nothing covers it: the screen fade is over.
 bool Playing(const nlohmann::json& d, int level) {
   return d.value("screen", "") == "play" && d.value("level", 0) == level && !d.value("won", true) &&
-         !d.value("lost", true);
+         !d.value("lost", true) && d.contains("ui") && d["ui"]["fade"].is_null();
 }
 
 bool WinButtonsShown(const nlohmann::json& d) {
@@ -128,7 +129,8 @@ std::string Script(const std::vector<Turn>& turns) {
 
 TEST(LevelsPlayed, EveryLevelIsWonInTurnFromAFirstLaunchToTheLastLevel) {
   if (SPINSIGHT_LEVELS_AUTHORED < kLevels)
-    GTEST_SKIP() << "only " << SPINSIGHT_LEVELS_AUTHORED << " of " << kLevels << " levels are authored";
+    GTEST_SKIP() << "only " << SPINSIGHT_LEVELS_AUTHORED << " of " << kLevels
+                 << " levels are authored";
   std::string error;
   const auto solutions = Solutions(error);
   ASSERT_TRUE(error.empty()) << error;
@@ -159,7 +161,8 @@ TEST(LevelsPlayed, EveryLevelIsWonInTurnFromAFirstLaunchToTheLastLevel) {
       state = game.WaitFor([](const auto& d) { return d.value("screen", "") == "rate"; }, 1.5f);
     if (state.value("screen", "") == "rate") {
       state = game.WaitFor([](const auto& d) { return d["ui"].value("rateClosable", false); }, 5);
-      ASSERT_TRUE(game.Run("click RatePopup/CloseButton\n")) << game.Errors();
+      // The prompt fades out before the popup under it takes presses again.
+      ASSERT_TRUE(game.Run("click RatePopup/CloseButton\nwait 1\n")) << game.Errors();
       state = game.WaitFor(WinButtonsShown, 5);
     }
     ASSERT_TRUE(WinButtonsShown(state)) << state.dump();

@@ -32,19 +32,22 @@ std::string Cell(const LevelReport& r, int column) {
     case 6:
       return std::to_string(r.deadEnds);
     case 7:
-      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : r.isTapMove ? "moves" : "-";
+      return std::to_string(r.stuck);
     case 8:
-      return std::to_string(r.hintSteps) + (r.isHintWin ? " win" : " NO WIN");
+      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : r.isTapMove ? "moves" : "-";
     case 9:
+      return std::to_string(r.hintSteps) + (r.isHintWin ? " win" : " NO WIN");
+    case 10:
       return r.IsFailing() ? "FAIL" : "ok";
     default:
       return {};
   }
 }
 
-constexpr const char* kHeaders[] = {"level", "spins", "winnable", "fewest", "positions",
-                                    "losing",  "dead ends", "tap",   "hint", "verdict"};
-constexpr int kColumns = 10;
+constexpr const char* kHeaders[] = {"level",     "spins", "winnable", "fewest",
+                                    "positions", "lost",  "dead ends", "stuck",
+                                    "tap",       "hint",  "verdict"};
+constexpr int kColumns = 11;
 
 }  // namespace
 
@@ -57,7 +60,8 @@ nlohmann::json ToJson(const LevelReport& r) {
           {"spins", r.spinCount},        {"winnable", r.isWinnable},
           {"fewest", r.fewestTurns},     {"positions", r.positions},
           {"wins", r.winPositions},      {"losses", r.losePositions},
-          {"deadEnds", r.deadEnds},      {"tapWin", r.isTapWin},
+          {"deadEnds", r.deadEnds},      {"stuck", r.stuck},
+          {"tapWin", r.isTapWin},
           {"tapLose", r.isTapLose},      {"tapMove", r.isTapMove},
           {"hintSteps", r.hintSteps},
           {"hintWin", r.isHintWin},      {"hintNote", r.hintNote},
@@ -75,6 +79,7 @@ LevelReport ReportFromJson(const nlohmann::json& j) {
   r.winPositions = j.value("wins", 0);
   r.losePositions = j.value("losses", 0);
   r.deadEnds = j.value("deadEnds", 0);
+  r.stuck = j.value("stuck", 0);
   r.isTapWin = j.value("tapWin", false);
   r.isTapLose = j.value("tapLose", false);
   r.isTapMove = j.value("tapMove", false);

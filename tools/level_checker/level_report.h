@@ -32,6 +32,8 @@ struct LevelReport {
   int losePositions = 0;
   // Positions that are neither won nor lost and from which no win can be reached.
   int deadEnds = 0;
+  // Dead ends from which not even a loss can be reached: the player can only start again.
+  int stuck = 0;
   bool isTapWin = false;
   bool isTapLose = false;
   // A bare tap sets something moving (without deciding the level).

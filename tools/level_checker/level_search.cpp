@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "tools/level_checker/level_session.h"
@@ -49,9 +47,6 @@ LevelReport LevelSearch::Check(int levelId) {
   }
   report.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (std::getenv("LEVELS_DEBUG"))
-    std::fprintf(stderr, "level %d: %zu positions, %zu states, %d restores, %.2fs\n", levelId,
-                 listPosition_.size(), listState_.size(), restores_, report.seconds);
   return report;
 }
 
@@ -132,17 +127,17 @@ int LevelSearch::InternPosition(const std::vector<int>& angles, int state, Outco
   const int id = static_cast<int>(listPosition_.size());
   listPosition_.push_back({angles, outcome == Outcome::None ? state : -1, outcome, {}});
   positionByKey_.emplace(std::move(key), id);
-  if (outcome == Outcome::None) listState_[static_cast<std::size_t>(state)].pending.emplace_back(id, 0);
+  if (outcome == Outcome::None)
+    listState_[static_cast<std::size_t>(state)].pending.emplace_back(id, 0);
   return id;
 }
 
 bool LevelSearch::Restore(int state, std::string& error) {
-  ++restores_;
   if (!session_.Load(levelId_, error)) return false;
   const ItemStateInfo& info = listState_[static_cast<std::size_t>(state)];
   for (const std::vector<int>& angles : info.recipe) {
     session_.SetAngles(angles);
-    const Settled settled = session_.Release();
+    const Settled settled = session_.Release(LevelSession::Pace::Search);
     if (settled.isWon || settled.isLost || settled.isStuck) {
       error = "replaying a known line ended differently";
       return false;
@@ -203,7 +198,7 @@ bool LevelSearch::Search(LevelReport& report) {
         continue;
       }
       session_.SetAngles(to);
-      const Settled settled = session_.Release(true);
+      const Settled settled = session_.Release(LevelSession::Pace::Search);
       if (settled.isStuck) {
         report.error = "something never stops moving";
         return false;
@@ -231,8 +226,8 @@ bool LevelSearch::Search(LevelReport& report) {
       }
       listPosition_[static_cast<std::size_t>(positionId)].edges.push_back(
           {child, spin, degrees, settled.frames});
-      listState_[static_cast<std::size_t>(state)].listRelease.emplace(AnglesKey(to),
-                                                                      std::make_pair(child, settled.frames));
+      listState_[static_cast<std::size_t>(state)].listRelease.emplace(
+          AnglesKey(to), std::make_pair(child, settled.frames));
       if (!isQuiet) {
         // The session left this item state; the rest of this position's moves wait.
         if (m + 1 < moves)
@@ -298,17 +293,37 @@ void LevelSearch::Summarise(LevelReport& report) {
   }
   for (std::size_t p = 0; p < n; ++p)
     if (listPosition_[p].outcome == Outcome::None && !canWin[p]) ++report.deadEnds;
+  // And which can reach any end at all, a loss included.
+  std::vector<bool> canEnd(n, false);
+  for (std::size_t p = 0; p < n; ++p)
+    if (listPosition_[p].outcome != Outcome::None) {
+      canEnd[p] = true;
+      back.push_back(static_cast<int>(p));
+    }
+  while (!back.empty()) {
+    const int p = back.front();
+    back.pop_front();
+    for (int q : incoming[static_cast<std::size_t>(p)])
+      if (!canEnd[static_cast<std::size_t>(q)]) {
+        canEnd[static_cast<std::size_t>(q)] = true;
+        back.push_back(q);
+      }
+  }
+  for (std::size_t p = 0; p < n; ++p)
+    if (!canEnd[p]) ++report.stuck;
 
   report.isWinnable = bestWin >= 0;
   if (!report.isWinnable) return;
   report.fewestTurns = distance[static_cast<std::size_t>(bestWin)];
   std::vector<SolutionTurn> turns;
   listSolutionMove_.clear();
-  for (int p = bestWin; via[static_cast<std::size_t>(p)] >= 0; p = via[static_cast<std::size_t>(p)]) {
-    const Edge& e = *viaEdge[static_cast<std::size_t>(p)];
-    const int from = listPosition_[static_cast<std::size_t>(via[static_cast<std::size_t>(p)])]
+  for (auto p = static_cast<std::size_t>(bestWin); via[p] >= 0;
+       p = static_cast<std::size_t>(via[p])) {
+    const Edge& e = *viaEdge[p];
+    const int from = listPosition_[static_cast<std::size_t>(via[p])]
                          .angles[static_cast<std::size_t>(e.spin)];
-    turns.push_back({session_.SpinName(e.spin), e.degrees, static_cast<float>(e.frames) * kFrameSeconds, {}});
+    turns.push_back({session_.SpinName(e.spin), e.degrees,
+                     static_cast<float>(e.frames) * kFrameSeconds, {}});
     listSolutionMove_.emplace_back(e.spin, (from + (e.degrees / 90) + 4) % 4);
   }
   std::reverse(turns.begin(), turns.end());

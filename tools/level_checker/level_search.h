@@ -70,7 +70,6 @@ class LevelSearch {
   std::unordered_map<std::string, int> stateByKey_;
   // The item state the session is in now; -1 when it is somewhere else (won, lost).
   int currentState_ = -1;
-  int restores_ = 0;
   // The winning line as (spin, quarter) turns.
   std::vector<std::pair<int, int>> listSolutionMove_;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
+#include "engine/time/tween_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/game_controller.h"
 #include "hints/hint.h"
@@ -214,7 +215,8 @@ const std::string& LevelSession::SpinName(int spin) const {
 std::vector<int> LevelSession::Angles() const {
   std::vector<int> angles;
   angles.reserve(listSpin_.size());
-  for (const RotateObject* spin : listSpin_) angles.push_back(QuarterOf(spin->GetCurrentRotationZ()));
+  for (const RotateObject* spin : listSpin_)
+    angles.push_back(QuarterOf(spin->GetCurrentRotationZ()));
   return angles;
 }
 
@@ -271,7 +273,24 @@ int LevelSession::OutcomeUnderWay() const {
   return 0;
 }
 
-Settled LevelSession::Release(bool isOutcomeEnough) {
+void LevelSession::CompleteLoneWalk() {
+  DynamicItem* lone = nullptr;
+  for (ItemObject* item : level_->listItem) {
+    auto* mover = dynamic_cast<DynamicItem*>(item);
+    if (!mover || !mover->isMoving) continue;
+    // Two movers under way at once arrive in the order of their walks' lengths: let them.
+    if (lone) return;
+    lone = mover;
+  }
+  if (!lone) return;
+  engine::TweenManager& tweens = runtime_->GetScene().Tweens();
+  tweens.KillTarget(lone->GetNode(), true);
+  if (lone->currentTarget && lone->currentTarget->forceMoveToMainCharacter)
+    tweens.KillTarget(lone->currentTarget->GetNode(), true);
+}
+
+Settled LevelSession::Release(Pace pace) {
+  const bool isSearch = pace == Pace::Search;
   Settled settled;
   if (!level_) return settled;
   // A quick tap: pressed and released within one frame.
@@ -280,6 +299,11 @@ Settled LevelSession::Release(bool isOutcomeEnough) {
   input.InjectRelease(freePoint_.x, freePoint_.y);
   Frame();
   settled.frames = 1;
+  if (isSearch) {
+    // The spins already rest on their quarter turns: their snaps change nothing but the time.
+    engine::TweenManager& tweens = runtime_->GetScene().Tweens();
+    for (RotateObject* spin : listSpin_) tweens.KillTarget(spin->GetNode(), true);
+  }
   // Until the snaps are over: the items have looked once the hint was asked to move on, or
   // once one of them set off.
   for (int i = 0; i < kSnapFrames; ++i) {
@@ -288,12 +312,14 @@ Settled LevelSession::Release(bool isOutcomeEnough) {
     ++settled.frames;
   }
   while (IsBusy()) {
-    if (isOutcomeEnough) {
+    if (isSearch) {
       if (const int outcome = OutcomeUnderWay()) {
         settled.isWon = outcome == 1;
         settled.isLost = outcome == 2;
         return settled;
       }
+      CompleteLoneWalk();
+      if (!IsBusy()) break;
     }
     if (settled.frames > kStuckFrames) {
       settled.isStuck = true;

@@ -71,10 +71,19 @@ class LevelSession {
   // its neighbour take that quarter.
   [[nodiscard]] std::vector<int> AnglesAfterTurn(const std::vector<int>& from, int spin,
                                                  int quarter) const;
+  // How a release is played out.
+  enum class Pace {
+    // Every frame of every snap, walk and wait, as a player sees it.
+    Real,
+    // For the search: snaps and the walk of a lone mover are completed at once (the tween
+    // system's own completion, with their end values and handlers), and the release ends as
+    // soon as the main character has set off for a win or a loss, which nothing can turn any
+    // more. Timed waits still take their frames.
+    Search,
+  };
   // Press and release on the free point, then frames until no item moves and no outcome is
-  // on its way. With `isOutcomeEnough`, stops as soon as the main character has set off for
-  // a win or a loss: nothing can turn that outcome any more.
-  Settled Release(bool isOutcomeEnough = false);
+  // on its way.
+  Settled Release(Pace pace = Pace::Real);
 
   // Everything of the items that a release can change: parent, activity, local position,
   // targets left, carriage, poses earned. Two positions with the same item state and the
@@ -98,6 +107,8 @@ class LevelSession {
   [[nodiscard]] bool IsBusy() const;
   // 1 when the main character is on its way to a win, 2 to a loss, else 0.
   [[nodiscard]] int OutcomeUnderWay() const;
+  // Completes the walk (or the target's flight) of the only mover that moves, if just one does.
+  void CompleteLoneWalk();
   [[nodiscard]] bool FindFreePoint();
 
   std::unique_ptr<app::Runtime> runtime_;

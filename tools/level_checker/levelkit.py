@@ -10,9 +10,11 @@ A layout is a dict:
     number, title, background ("bg_meadow" ...), cols, rows,
     spins:  [{cell: (c, r), piece: "cup"|"straight"|"bend"|"tee"|"cross", turn: k,
               angle: degrees, item: name or None, color}]
-    board:  [{at: ("gap", (c, r), (c2, r2)) | ("edge", (c, r), side), item: name}]
+    board:  [{at: ("gap", (c, r), (c2, r2)) | ("edge", (c, r), side) | ("cell", (c, r)),
+              item: name}]
     items:  {name: {kind, fly, chain}}        kinds: hero pet coin gem star key flag door
-                                              home spikes bomb monster
+                                              home spikes bomb monster, and crate
+                                              or rock: scenery that hides lines
     hero:   [target names in priority order]
     pets:   {pet name: [target names]}
     drives: [(spin index, spin index)]        turning the first turns the second alike
@@ -113,6 +115,8 @@ def geometry(layout):
         return layout.get("step", 2.5 * layout["radius"]), layout["radius"]
     if layout["cols"] >= 3:
         return 2.45, 0.98
+    if layout["rows"] <= 2:
+        return 2.9, 1.2
     return 2.75, 1.1
 
 
@@ -121,7 +125,8 @@ def cell_centre(layout, cell):
     step, _ = geometry(layout)
     c, r = cell
     x = (c - (cols - 1) / 2.0) * step
-    y = layout.get("middle", 0.9) + (r - (rows - 1) / 2.0) * step
+    # Three rows fill the space between the bars; fewer sit a little lower, nearer the thumb.
+    y = layout.get("middle", 0.9 if rows >= 3 else 0.55) + (r - (rows - 1) / 2.0) * step
     return (x, y)
 
 
@@ -130,6 +135,8 @@ def board_point(layout, at):
     if at[0] == "gap":
         a, b = cell_centre(layout, at[1]), cell_centre(layout, at[2])
         return ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    if at[0] == "cell":
+        return cell_centre(layout, at[1])
     if at[0] == "edge":
         x, y = cell_centre(layout, at[1])
         dx, dy = SIDE[at[2]]
@@ -261,6 +268,13 @@ class Builder:
         path = holder + "/" + name
         if kind in ("hero", "pet"):
             return self.mover(name, kind, at, upright, path)
+        if kind in ("crate", "rock"):
+            # Scenery that hides what is behind it.
+            art = "wall_crate" if kind == "crate" else "wall_rock"
+            return node(name, position=at, rotation=upright,
+                        components=[{"kind": "CircleCollider2D", "radius": 0.3},
+                                    {"kind": "ItemObject"}],
+                        children=[node("Art", scale=0.62, components=[sprite(art, 4)])])
         look, scale, radius, type_, reached = KINDS[kind]
         info = self.items.get(name, {})
         poses = [node("Idle", scale=scale, components=[sprite(look, 5)])]
@@ -408,7 +422,23 @@ class Builder:
                                                  "op": "CompletePath"}]}])
 
 
+def check_on_screen(layout):
+    """Every spin and board item where the player can see it, clear of both bars."""
+    _, radius = geometry(layout)
+    for b in layout.get("board", []):
+        x, y = board_point(layout, b["at"])
+        if abs(x) > 3.3 or not -2.85 <= y <= 4.4:
+            raise ValueError("level %d: %s at (%.2f, %.2f) is off the screen"
+                             % (layout["number"], b["item"], x, y))
+    for s in layout["spins"]:
+        x, y = cell_centre(layout, s["cell"])
+        if abs(x) + radius > 3.55 or y - radius < -3.0 or y + radius > 4.9:
+            raise ValueError("level %d: the spin at %s is off the screen"
+                             % (layout["number"], s["cell"]))
+
+
 def write(layout, path):
+    check_on_screen(layout)
     tpl = Builder(layout).build()
     with open(path, "w") as f:
         f.write("// Level %d: %s. Built by tools/level_checker/build_levels.py; edit the layout "

@@ -24,6 +24,8 @@ DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 SCRATCH = "/tmp/spinsight-layouts/data"
 PIECES = ["cup", "straight", "bend", "tee"]
 HAZARDS = ["spikes", "bomb", "monster"]
+# Positions from which nothing can be reached at all: the player could only start again.
+MAX_STUCK = 0
 
 # What each recipe asks for. cells: grid shape and how many spins; coins, hazards: how many
 # of each and where they may go; fewest: the range of fewest turns wanted.
@@ -35,6 +37,8 @@ RECIPES = {
                 fewest=(3, 5)),
     "hard": dict(grid=[(2, 3), (3, 2), (3, 3)], spins=(4, 5), coins=(2, 3), hazards=(2, 3),
                  fewest=(5, 9)),
+    "snake": dict(grid=[(2, 3), (3, 2), (3, 3)], spins=(4, 6), coins=(0, 0), hazards=(2, 3),
+                  fewest=(6, 10), snake=True),
 }
 
 
@@ -54,6 +58,67 @@ def connected_cells(rng, cols, rows, count):
         if options:
             cells.append(rng.choice(options))
     return cells
+
+
+def snake_layout(rng, recipe, opts):
+    """A path of spins from the hero to the goal, a coin on each spin between, hazards
+    about: the long levels, where every hop needs both rooms turned towards each other."""
+    cols, rows = rng.choice(recipe["grid"])
+    length = rng.randint(*recipe["spins"])
+    for _ in range(200):
+        path = [(rng.randrange(cols), rng.randrange(rows))]
+        while len(path) < length:
+            options = [n for _, n in neighbours(path[-1], cols, rows) if n not in path]
+            if not options:
+                break
+            path.append(rng.choice(options))
+        if len(path) == length:
+            break
+    cells = list(path)
+    c0 = min(c for c, _ in cells)
+    r0 = min(r for _, r in cells)
+    cells = [(c - c0, r - r0) for c, r in cells]
+    cols = max(c for c, _ in cells) + 1
+    rows = max(r for _, r in cells) + 1
+    layout = {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
+              "spins": [], "board": [], "items": {}, "hero": []}
+    goal = rng.choice(["Flag", "Door", "Home"])
+    coins = []
+    for k, cell in enumerate(cells):
+        piece = rng.choices(["cup", "bend", "straight", "tee"], [5, 3, 2, 1])[0]
+        item = "Hero" if k == 0 else goal if k == len(cells) - 1 else "Coin%d" % k
+        if item.startswith("Coin"):
+            coins.append(item)
+            layout["items"][item] = {"kind": "coin", "chain": opts.chain and rng.random() < 0.4}
+        layout["spins"].append({"cell": cell, "piece": piece, "turn": rng.randrange(4),
+                                "angle": rng.choice([0, 90, 180, -90]), "item": item})
+    layout["items"][goal] = {"kind": goal.lower()}
+    spots = board_spots(layout, cells)
+    rng.shuffle(spots)
+    hazards = []
+    for k in range(rng.randint(*recipe["hazards"])):
+        if not spots:
+            break
+        name = rng.choice(HAZARDS).capitalize() + str(k + 1)
+        layout["board"].append({"at": spots.pop(), "item": name})
+        layout["items"][name] = {"kind": name.rstrip("0123456789").lower()}
+        hazards.append(name)
+    if opts.fly and spots:
+        layout["board"].append({"at": spots.pop(), "item": "Star"})
+        layout["items"]["Star"] = {"kind": "star", "fly": True}
+        coins.append("Star")
+    rng.shuffle(coins)
+    layout["hero"] = hazards + coins + [goal]
+    if opts.pet and spots:
+        layout["board"].append({"at": spots.pop(), "item": "Pet"})
+        layout["pets"] = {"Pet": rng.sample(coins, min(len(coins), 2))}
+    if opts.drive:
+        a = rng.randrange(len(cells))
+        near = [k for k, c in enumerate(cells)
+                if abs(c[0] - cells[a][0]) + abs(c[1] - cells[a][1]) == 1]
+        if near:
+            layout["drives"] = [(a, rng.choice(near))]
+    return layout
 
 
 def board_spots(layout, cells):
@@ -279,7 +344,7 @@ def score(report, recipe, need_lose, max_dead, soft=False):
         return None
     if report["tapWin"] or report["tapLose"] or report.get("tapMove"):
         return None
-    if report["deadEnds"] > max_dead:
+    if report["deadEnds"] > max_dead or report.get("stuck", 0) > MAX_STUCK:
         return None
     lo, hi = recipe["fewest"]
     if report["fewest"] > hi or (not soft and report["fewest"] < lo):
@@ -291,8 +356,8 @@ def score(report, recipe, need_lose, max_dead, soft=False):
     if report["positions"] > 6000:
         return None
     # Longer lines, more ways to lose, few dead ends, and a search that stays small.
-    return (report["fewest"] * 10 + min(report["losses"], 40) * 0.5 - report["deadEnds"] * 2
-            - report["positions"] / 1000.0)
+    return (report["fewest"] * 10 + min(report["losses"], 40) * 0.5
+            - min(report["deadEnds"], 200) * 0.02 - report["positions"] / 2000.0)
 
 
 def main():
@@ -302,7 +367,8 @@ def main():
     ap.add_argument("--tries", type=int, default=120)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--show", type=int, default=3)
-    ap.add_argument("--checker", default="/tmp/build-levels/tools/level_checker/spinsight-levels")
+    ap.add_argument("--checker", default=os.path.join(HERE, "..", "..", "build", "tools",
+                                                      "level_checker", "spinsight-levels"))
     ap.add_argument("--fewest", type=str, default="")
     ap.add_argument("--pet", action="store_true")
     ap.add_argument("--drive", action="store_true")
@@ -329,7 +395,8 @@ def main():
     pool = []
     done = 0
     while done < opts.tries:
-        batch = [random_layout(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
+        make = snake_layout if recipe.get("snake") else random_layout
+        batch = [make(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
         done += len(batch)
         kept = []
         for layout, report in zip(batch, evaluate(opts.checker, batch)):
