@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$(bash tools/build-jobs.sh)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for b in build/bench/bench_*; do
   echo "== $(basename "$b")"

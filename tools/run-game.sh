@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target spinsight
+cmake --build --preset default -j "$(bash tools/build-jobs.sh)" --target spinsight
 exec ./build/app/spinsight "$@"

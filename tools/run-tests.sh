@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 preset=default
 [ "${CI:-}" = "true" ] && preset=ci
-jobs=$(nproc)
+jobs=$(bash tools/build-jobs.sh)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

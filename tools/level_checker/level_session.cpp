@@ -1,6 +1,10 @@
 #include "tools/level_checker/level_session.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -89,13 +93,38 @@ int TurnDegrees(int fromQuarter, int toQuarter) noexcept {
   }
 }
 
+namespace {
+
+constexpr const char* kDataDirPrefix = "spinsight-levels-";
+
+// A checker killed mid-search cannot clean up after itself; the next one removes the data
+// folders whose process is gone, so memory-backed folders never pile up.
+void RemoveOrphanedDataDirs(const std::string& base) {
+  std::error_code ec;
+  const std::string prefix = kDataDirPrefix;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0) continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(entry.path(), removeError);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<LevelSession> LevelSession::Create(const std::string& dataRoot,
                                                    std::string& error) {
   std::unique_ptr<LevelSession> session(new LevelSession());
   // The game commits its preferences and analytics on every load; in memory that is free.
   std::error_code ec;
   const std::string base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
-  std::string pattern = base + "/spinsight-levels-XXXXXX";
+  RemoveOrphanedDataDirs(base);
+  std::string pattern = base + "/" + kDataDirPrefix + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     error = "cannot make a data folder under " + base;
     return nullptr;

@@ -65,6 +65,8 @@ bool ReadLine(int fd, std::string& buffer, std::string& line) {
     }
     if (!WriteLine(out, ToJson(report).dump())) break;
   }
+  // _exit skips destructors, and the session's data folder must not outlive the worker.
+  session.reset();
   _exit(0);
 }
 
