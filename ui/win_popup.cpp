@@ -1,6 +1,8 @@
 #include "ui/win_popup.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "audio/sound_manager.h"
 #include "engine/core/context.h"
@@ -8,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -50,6 +53,59 @@ engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board) {
   return camera->ScreenToWorld({screen.x, screen.y, 0});
 }
 
+namespace {
+
+struct WorldBox {
+  engine::Vec2 min;
+  engine::Vec2 max;
+};
+
+WorldBox BoxOf(engine::Vec3 a, engine::Vec3 b) {
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+// The board's rectangle in the world, when it is a node of a canvas.
+std::optional<WorldBox> BoardBox(engine::Component& owner, const engine::Node* board) {
+  if (!board) return std::nullopt;
+  const engine::Canvas* canvas = engine::Canvas::Of(board);
+  const engine::Camera* camera = owner.Context().mainCamera;
+  if (!canvas || !camera) return std::nullopt;
+  const engine::UiPlacement placement = engine::UiLayout::InCanvas(*board);
+  auto toWorld = [&](float x, float y) {
+    const engine::Vec2 screen = canvas->CanvasToScreen(placement.matrix.Apply({x, y, 0}).XY());
+    return camera->ScreenToWorld({screen.x, screen.y, 0});
+  };
+  const engine::UiRect& r = placement.rect;
+  return BoxOf(toWorld(r.x, r.y), toWorld(r.XMax(), r.YMax()));
+}
+
+// The level's background picture in the world, before the zoom.
+std::optional<WorldBox> BackgroundBox(const engine::Node* levelRoot) {
+  const engine::Node* node = levelRoot->Find("Background");
+  const auto* sprite = node ? node->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!sprite || !sprite->sprite) return std::nullopt;
+  const engine::Affine quad = sprite->WorldQuad();
+  return BoxOf(quad.Apply({0, 0, 0}), quad.Apply({1, 1, 0}));
+}
+
+// The root's end position on one axis, moved as little as needed for the zoomed background
+// to cover the board's [lo, hi]; centred when it cannot.
+float KeepOnBackground(float offset, float lo, float hi, float backgroundLo, float backgroundHi) {
+  const float least = hi - kLevelScale * backgroundHi;
+  const float most = lo - kLevelScale * backgroundLo;
+  if (least > most) return (least + most) / 2;
+  return std::clamp(offset, least, most);
+}
+
+// The root's end position on one axis that keeps the focus `f` a fifth of the board inside
+// [lo, hi]: the one who won or lost stays in the picture even at the level's edge.
+float KeepFocusInside(float offset, float f, float lo, float hi) {
+  const float margin = (hi - lo) / 5;
+  return std::clamp(offset, lo + margin - kLevelScale * f, hi - margin - kLevelScale * f);
+}
+
+}  // namespace
+
 void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                        const engine::Node* focus, const engine::Node* board,
                        std::function<void()> onScaled) {
@@ -57,7 +113,19 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
   if (!scene || !levelRoot) return;
   const engine::Vec3 f = focus ? focus->Position() : levelRoot->Position();
   const engine::Vec3 p = BoardPoint(owner, board);
-  const engine::Vec3 to{p.x - kLevelScale * f.x, p.y - kLevelScale * f.y, levelRoot->Position().z};
+  engine::Vec3 to{p.x - kLevelScale * f.x, p.y - kLevelScale * f.y, levelRoot->Position().z};
+  // A focus near the level's edge would show what lies past its background on the board:
+  // the view slides back, as far as the focus allows.
+  const std::optional<WorldBox> window = BoardBox(owner, board);
+  const std::optional<WorldBox> background = BackgroundBox(levelRoot);
+  if (window && background) {
+    to.x = KeepOnBackground(to.x, window->min.x, window->max.x, background->min.x,
+                            background->max.x);
+    to.y = KeepOnBackground(to.y, window->min.y, window->max.y, background->min.y,
+                            background->max.y);
+    to.x = KeepFocusInside(to.x, f.x, window->min.x, window->max.x);
+    to.y = KeepFocusInside(to.y, f.y, window->min.y, window->max.y);
+  }
   scene->Tweens().Move(levelRoot, to, kLevelMoveTime).SetOwner(&owner);
   auto& scale = scene->Tweens()
                     .Scale(levelRoot, {kLevelScale, kLevelScale, kLevelScale}, kLevelMoveTime)

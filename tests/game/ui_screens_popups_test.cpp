@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
@@ -86,6 +87,58 @@ TEST(UiPopups, TheLevelShrinksSoThatItsFocusPointLandsOnTheBoard) {
     const engine::Vec3 onScreen = s.context.mainCamera->WorldToScreen(focus->Position());
     EXPECT_NEAR(onScreen.x, screen.x, 0.5f);
     EXPECT_NEAR(onScreen.y, screen.y, 0.5f);
+  }
+}
+
+// A level on a 7.2 × 12.8 background whose hero stands near its right side: the win pose
+// is 2.3 right of the middle, the lose pose 3.3, nearly at the picture's edge.
+constexpr const char* kLevelAtTheEdge = R"({
+  "name": "Level",
+  "components": [{"kind": "Level"}],
+  "children": [
+    {"name": "Background", "components": [{"kind": "SpriteRenderer", "sprite": "sprites/game/bg_sky"}]},
+    {"name": "Hero", "position": [1.5, 0],
+     "components": [
+       {"kind": "CircleCollider2D", "radius": 0.25},
+       {"kind": "DynamicItem", "isMainCharacter": true,
+        "itemPoseWin": "Hero/Win", "itemPoseLose": "Hero/Lose"}],
+     "children": [{"name": "Win", "position": [0.8, 0]}, {"name": "Lose", "position": [1.8, 0]}]}
+  ]
+})";
+
+TEST(UiPopups, NearTheLevelsEdgeTheBoardStaysOnTheBackgroundAsFarAsTheFocusAllows) {
+  for (bool isWin : {true, false}) {
+    SCOPED_TRACE(isWin ? "win" : "lose");
+    Screens s(Returning(8), kLevelAtTheEdge);
+    s.Frames(2);
+    s.Play(8);
+    s.Finish(isWin);
+    s.RunFor(0.5);
+    const PopupView v = ViewOf(s, isWin);
+    const engine::Camera* camera = s.context.mainCamera;
+    const auto corners = v.board->GetComponent<engine::RectTransform>()->ScreenCorners();
+    float left = corners[0].x, right = corners[0].x;
+    for (const auto& c : corners) {
+      left = std::min(left, c.x);
+      right = std::max(right, c.x);
+    }
+    const engine::Node* level = s.Game().currentLevelNode;
+    const auto* background = level->Find("Background")->GetComponent<engine::SpriteRenderer>();
+    const float pictureRight = camera->WorldToScreen(background->WorldQuad().Apply({1, 0, 0})).x;
+    const float pictureLeft = camera->WorldToScreen(background->WorldQuad().Apply({0, 0, 0})).x;
+    const engine::Node* focus =
+        isWin ? s.Game().currentLevel->focusWin : s.Game().currentLevel->focusLose;
+    const float focusX = camera->WorldToScreen(focus->Position()).x;
+    EXPECT_LE(pictureLeft, left + 0.5f);
+    if (isWin) {
+      // The picture can cover the whole board with the focus still well inside it.
+      EXPECT_NEAR(pictureRight, right, 0.5f);
+      EXPECT_LT(focusX, right - (right - left) / 5);
+    } else {
+      // It cannot: the focus stops a fifth of the board inside its side.
+      EXPECT_LT(pictureRight, right);
+      EXPECT_NEAR(focusX, right - (right - left) / 5, 0.5f);
+    }
   }
 }
 

@@ -62,10 +62,10 @@ inline constexpr const char* kLevel = R"({
   ]
 })";
 
-// data/ with a levels folder of our own, removed again at the end.
+// data/ with a levels folder of our own (every level `levelText`), removed again at the end.
 class GameData {
  public:
-  GameData() {
+  explicit GameData(std::string_view levelText = kLevel) {
     static int serial = 0;
     root_ = fs::path(::testing::TempDir()) /
             ("ui_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
@@ -75,7 +75,7 @@ class GameData {
       if (entry.path().filename() != "levels")
         fs::create_directory_symlink(entry.path(), root_ / "game" / entry.path().filename());
     for (int id = 1; id <= spinsight::SectionSettings::TotalLevel; ++id)
-      std::ofstream(root_ / "game" / "levels" / ("Level_" + std::to_string(id) + ".json")) << kLevel;
+      std::ofstream(root_ / "game" / "levels" / ("Level_" + std::to_string(id) + ".json")) << levelText;
     fs::create_directories(root_ / "user");
   }
   ~GameData() {
@@ -103,8 +103,9 @@ inline Prefs Returning(int currentLevel = 1, int biggestLevel = 0) {
 
 class Screens {
  public:
-  explicit Screens(const Prefs& prefs = {})
-      : log(false),
+  explicit Screens(const Prefs& prefs = {}, std::string_view levelText = kLevel)
+      : data(levelText),
+        log(false),
         dataFolder(data.User(), &log),
         settings(&log),
         resources(data.Game(), &log),

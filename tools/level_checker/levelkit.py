@@ -170,8 +170,12 @@ class Builder:
         n = self.L["number"]
         board = [self.item(b["item"], board_point(self.L, b["at"]), 0, "Board")
                  for b in self.L.get("board", [])]
-        children = [node("Background", components=[sprite(self.L.get("background", "bg_meadow"),
-                                                          -100)]),
+        background = self.L.get("background", "bg_meadow")
+        # The result popups zoom in on the level, which can show past the picture's sides: a
+        # copy stretched sideways continues its sky there.
+        children = [node("Background", components=[sprite(background, -100)],
+                         children=[node("Wide", scale=[3, 1, 1],
+                                        components=[sprite(background, -101)])]),
                     self.deco(),
                     node("Board", children=board)]
         children += [self.spin(k, s) for k, s in enumerate(self.spins)]
