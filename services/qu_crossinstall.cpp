@@ -257,9 +257,21 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
     Info("download error: cannot write " + CacheFileName(record.ID));
     co_return;
   }
+  const std::optional<AdsInfor> replaced = LoadSlot(slot);
   if (engine::PrefsStore* prefs = Context().prefs)
     prefs->SetString(CROSS_INFO + std::to_string(slot), record.ToJson());
   Info("File Saved!");
+  if (replaced && replaced->ID != record.ID) RemoveUnusedCache(replaced->ID);
+}
+
+void QUcrossinstall::RemoveUnusedCache(int id) {
+  // Without this, every promotion the list ever named would stay on the player's disk.
+  for (const AdsInfor& listed : listCrossInfo)
+    if (listed.ID == id) return;
+  for (int slot = 0; slot < CrossAdsTotal(); ++slot)
+    if (const auto stored = LoadSlot(slot); stored && stored->ID == id) return;
+  if (input && input->ID == id) return;
+  if (const engine::DataFolder* folder = Context().dataFolder) folder->Remove(CacheFileName(id));
 }
 
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {

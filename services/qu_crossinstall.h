@@ -86,6 +86,8 @@ class QUcrossinstall : public engine::Component {
   [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot) const;
   [[nodiscard]] bool CacheExists(int id) const;
   engine::Task Download(AdsInfor record, int slot);
+  // Removes cache<id>.mp4 unless the list, a slot or the panel still needs it.
+  void RemoveUnusedCache(int id);
   void Reveal();
   void Info(std::string_view line) const;
   void Error(std::string_view line) const;

@@ -61,6 +61,23 @@ TEST(CrossDownload, SwappedEntriesDownloadBothAgain) {
   EXPECT_EQ(AdsInfor::FromJson(rig.Slot(0))->ID, 8);
   EXPECT_EQ(AdsInfor::FromJson(rig.Slot(1))->ID, 7);
   EXPECT_EQ(rig.Cache(8), FixtureVideo() + "8");
+  EXPECT_EQ(rig.Cache(7), FixtureVideo());
+}
+
+TEST(CrossDownload, AReplacedPromotionsVideoGoesOnceNothingNeedsIt) {
+  LoopbackServer server;
+  server.Serve("/v7.mp4", FixtureVideo());
+  CrossRig rig;
+  rig.SetSlot(0, AdsInfor(5, "http://old.example.com/5.mp4", "https://old.example.com/5", "Five"));
+  rig.SetSlot(1, AdsInfor(6, "http://old.example.com/6.mp4", "https://old.example.com/6", "Six"));
+  rig.world.prefs.SetInt("CROSS_TOTAL", 2);
+  rig.SetCache(5, "old five");
+  rig.SetCache(6, "old six");
+  ASSERT_TRUE(rig.Apply(Entry(7, server.Url("/v7.mp4"), "Seven")));
+  const auto root = rig.world.dataFolder.Root();
+  EXPECT_TRUE(std::filesystem::exists(root / "cache7.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(root / "cache5.mp4")) << "slot 0 held 5 and now holds 7";
+  EXPECT_TRUE(std::filesystem::exists(root / "cache6.mp4")) << "slot 1 is untouched";
 }
 
 TEST(CrossDownload, EntriesSplitIntoFourFieldsAndIgnoreTheRest) {
