@@ -242,6 +242,15 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
     http = http_.get();
   }
   const engine::HttpClient::Request request = http->Get(record.videoUrl, {}, options);
+  // Destroyed with this component, the download stops the app's transfer too (this
+  // component's own client stops its transfers when it goes).
+  struct CancelUnlessDone {
+    engine::HttpClient* client;
+    const engine::HttpClient::Request& request;
+    ~CancelUnlessDone() {
+      if (client && !request.IsDone()) client->Cancel(request);
+    }
+  } const cancel{http == http_.get() ? nullptr : http, request};
   Info("Downloading!" + record.videoUrl);
   while (!request.IsDone()) co_await engine::NextFrame();
 

@@ -2,6 +2,8 @@
 // cache<ID>.mp4, and the slot's record stored only after its video is complete on disk.
 #include <gtest/gtest.h>
 
+#include "engine/platform/http_client.h"
+
 #include "services_cross_rig.h"
 #include "services_http_server.h"
 
@@ -78,6 +80,23 @@ TEST(CrossDownload, AReplacedPromotionsVideoGoesOnceNothingNeedsIt) {
   EXPECT_TRUE(std::filesystem::exists(root / "cache7.mp4"));
   EXPECT_FALSE(std::filesystem::exists(root / "cache5.mp4")) << "slot 0 held 5 and now holds 7";
   EXPECT_TRUE(std::filesystem::exists(root / "cache6.mp4")) << "slot 1 is untouched";
+}
+
+TEST(CrossDownload, DestroyedMidDownloadItStopsTheAppsTransfer) {
+  LoopbackServer server;
+  server.ServeSlowly("/slow.mp4", 5);
+  ServicesWorld world;
+  engine::HttpClient http(&world.log);
+  world.context.http = &http;
+  auto* cross = world.Add<QUcrossinstall>("QUcrossinstall");
+  world.Frame();
+  cross->InitCrossAds(Entry(7, server.Url("/slow.mp4"), "Seven"));
+  world.Frames(2);
+  ASSERT_EQ(http.ActiveCount(), 1u);
+  cross->GetNode()->Destroy();
+  world.Frames(2);
+  http.Poll();
+  EXPECT_EQ(http.ActiveCount(), 0u);
 }
 
 TEST(CrossDownload, EntriesSplitIntoFourFieldsAndIgnoreTheRest) {
