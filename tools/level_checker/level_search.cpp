@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <limits>
 
 #include "tools/level_checker/level_session.h"
@@ -239,6 +240,33 @@ bool LevelSearch::Search(LevelReport& report) {
   return true;
 }
 
+namespace {
+
+// The positions from which some position with `isGoal` can be reached, walking the edges
+// backwards from every goal (the goals themselves included).
+template <typename IsGoal>
+std::vector<bool> ReachersOf(const std::vector<std::vector<int>>& incoming, IsGoal isGoal) {
+  std::vector<bool> reaches(incoming.size(), false);
+  std::deque<int> back;
+  for (std::size_t p = 0; p < incoming.size(); ++p)
+    if (isGoal(p)) {
+      reaches[p] = true;
+      back.push_back(static_cast<int>(p));
+    }
+  while (!back.empty()) {
+    const int p = back.front();
+    back.pop_front();
+    for (int q : incoming[static_cast<std::size_t>(p)])
+      if (!reaches[static_cast<std::size_t>(q)]) {
+        reaches[static_cast<std::size_t>(q)] = true;
+        back.push_back(q);
+      }
+  }
+  return reaches;
+}
+
+}  // namespace
+
 void LevelSearch::Summarise(LevelReport& report) {
   const std::size_t n = listPosition_.size();
   report.positions = static_cast<int>(n);
@@ -261,20 +289,16 @@ void LevelSearch::Summarise(LevelReport& report) {
     }
   }
 
-  // Which positions can still reach a win: walk the edges backwards from every win.
+  // Which positions can still reach a win.
   std::vector<std::vector<int>> incoming(n);
   for (std::size_t p = 0; p < n; ++p)
     for (const Edge& e : listPosition_[p].edges)
       incoming[static_cast<std::size_t>(e.child)].push_back(static_cast<int>(p));
-  std::vector<bool> canWin(n, false);
-  std::deque<int> back;
   int bestWin = -1;
   for (std::size_t p = 0; p < n; ++p) {
     const Outcome o = listPosition_[p].outcome;
     if (o == Outcome::Win) {
       ++report.winPositions;
-      canWin[p] = true;
-      back.push_back(static_cast<int>(p));
       if (distance[p] != kUnseen &&
           (bestWin < 0 || distance[p] < distance[static_cast<std::size_t>(bestWin)]))
         bestWin = static_cast<int>(p);
@@ -282,33 +306,13 @@ void LevelSearch::Summarise(LevelReport& report) {
       ++report.losePositions;
     }
   }
-  while (!back.empty()) {
-    const int p = back.front();
-    back.pop_front();
-    for (int q : incoming[static_cast<std::size_t>(p)])
-      if (!canWin[static_cast<std::size_t>(q)]) {
-        canWin[static_cast<std::size_t>(q)] = true;
-        back.push_back(q);
-      }
-  }
+  const std::vector<bool> canWin = ReachersOf(
+      incoming, [&](std::size_t p) { return listPosition_[p].outcome == Outcome::Win; });
   for (std::size_t p = 0; p < n; ++p)
     if (listPosition_[p].outcome == Outcome::None && !canWin[p]) ++report.deadEnds;
   // And which can reach any end at all, a loss included.
-  std::vector<bool> canEnd(n, false);
-  for (std::size_t p = 0; p < n; ++p)
-    if (listPosition_[p].outcome != Outcome::None) {
-      canEnd[p] = true;
-      back.push_back(static_cast<int>(p));
-    }
-  while (!back.empty()) {
-    const int p = back.front();
-    back.pop_front();
-    for (int q : incoming[static_cast<std::size_t>(p)])
-      if (!canEnd[static_cast<std::size_t>(q)]) {
-        canEnd[static_cast<std::size_t>(q)] = true;
-        back.push_back(q);
-      }
-  }
+  const std::vector<bool> canEnd = ReachersOf(
+      incoming, [&](std::size_t p) { return listPosition_[p].outcome != Outcome::None; });
   for (std::size_t p = 0; p < n; ++p)
     if (!canEnd[p]) ++report.stuck;
 

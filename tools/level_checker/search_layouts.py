@@ -60,6 +60,18 @@ def connected_cells(rng, cols, rows, count):
     return cells
 
 
+def empty_layout(cells):
+    """The cells moved to the grid's corner and a layout with no items on a grid that just holds
+    them, so that the spins sit in the middle."""
+    c0 = min(c for c, _ in cells)
+    r0 = min(r for _, r in cells)
+    cells = [(c - c0, r - r0) for c, r in cells]
+    cols = max(c for c, _ in cells) + 1
+    rows = max(r for _, r in cells) + 1
+    return cells, {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
+                   "spins": [], "board": [], "items": {}, "hero": []}
+
+
 def snake_layout(rng, recipe, opts):
     """A path of spins from the hero to the goal, a coin on each spin between, hazards
     about: the long levels, where every hop needs both rooms turned towards each other."""
@@ -74,14 +86,7 @@ def snake_layout(rng, recipe, opts):
             path.append(rng.choice(options))
         if len(path) == length:
             break
-    cells = list(path)
-    c0 = min(c for c, _ in cells)
-    r0 = min(r for _, r in cells)
-    cells = [(c - c0, r - r0) for c, r in cells]
-    cols = max(c for c, _ in cells) + 1
-    rows = max(r for _, r in cells) + 1
-    layout = {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
-              "spins": [], "board": [], "items": {}, "hero": []}
+    cells, layout = empty_layout(list(path))
     goal = rng.choice(["Flag", "Door", "Home"])
     coins = []
     for k, cell in enumerate(cells):
@@ -143,14 +148,7 @@ def random_layout(rng, recipe, opts):
     n = rng.randint(*recipe["spins"])
     n = min(n, cols * rows)
     cells = connected_cells(rng, cols, rows, n)
-    # The grid shrinks to the cells in use, so that the spins sit in the middle.
-    c0 = min(c for c, _ in cells)
-    r0 = min(r for _, r in cells)
-    cells = [(c - c0, r - r0) for c, r in cells]
-    cols = max(c for c, _ in cells) + 1
-    rows = max(r for _, r in cells) + 1
-    layout = {"number": 0, "title": "candidate", "cols": cols, "rows": rows,
-              "spins": [], "board": [], "items": {}, "hero": []}
+    cells, layout = empty_layout(cells)
     for cell in cells:
         layout["spins"].append({"cell": cell, "piece": rng.choice(PIECES),
                                 "turn": rng.randrange(4), "angle": rng.choice([0, 90, 180, -90]),
