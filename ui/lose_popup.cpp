@@ -60,30 +60,11 @@ void LosePopup::OnClose() {
 }
 
 void LosePopup::OnClickReplayLevel() {
-  UIController* ui = UIController::instance;
-  if (!ui) return;
-  ui->StartFadeScreen([this] {
-    GameController* game = GameController::instance;
-    UIController* ui = UIController::instance;
-    if (game) {
-      game->ReloadLevel();
-      if (game->currentLevelID > 2 && Bridge::instance)
-        Bridge::instance->ShowInterstitial(InterstitialPosition::ReplayButtonClick);
-    }
-    if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
-    OnClose();
-  });
+  result_popup::ReplayUnderFade(&GameController::ReloadLevel, [this] { OnClose(); });
 }
 
 void LosePopup::OnClickSelectLevel() {
-  UIController* ui = UIController::instance;
-  if (!ui) return;
-  ui->StartFadeScreen([this] {
-    UIController* ui = UIController::instance;
-    if (ui && ui->listLevel) ui->listLevel->OnOpen(false, false);
-    OnClose();
-    if (GameController::instance) GameController::instance->DestroyLevel();
-  });
+  result_popup::LevelListUnderFade([this] { OnClose(); });
   if (crossAds) crossAds->HideCrossAds();
 }
 

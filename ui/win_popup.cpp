@@ -174,6 +174,33 @@ void HideButtons(engine::Component& owner, const std::vector<engine::Node*>& but
   }
 }
 
+void ReplayUnderFade(void (GameController::*restart)(), std::function<void()> close) {
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([restart, close = std::move(close)] {
+    GameController* game = GameController::instance;
+    UIController* ui = UIController::instance;
+    if (game) {
+      (game->*restart)();
+      if (game->currentLevelID > 2 && Bridge::instance)
+        Bridge::instance->ShowInterstitial(InterstitialPosition::ReplayButtonClick);
+    }
+    if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+    close();
+  });
+}
+
+void LevelListUnderFade(std::function<void()> close) {
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([close = std::move(close)] {
+    UIController* ui = UIController::instance;
+    if (ui && ui->listLevel) ui->listLevel->OnOpen(false, false);
+    close();
+    if (GameController::instance) GameController::instance->DestroyLevel();
+  });
+}
+
 }  // namespace result_popup
 
 namespace {
@@ -252,30 +279,11 @@ void WinPopup::OnClickNextLevel() {
 }
 
 void WinPopup::OnClickReplayLevel() {
-  UIController* ui = UIController::instance;
-  if (!ui) return;
-  ui->StartFadeScreen([this] {
-    GameController* game = GameController::instance;
-    UIController* ui = UIController::instance;
-    if (game) {
-      game->ReplayLevel();
-      if (game->currentLevelID > 2 && Bridge::instance)
-        Bridge::instance->ShowInterstitial(InterstitialPosition::ReplayButtonClick);
-    }
-    if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
-    OnClose();
-  });
+  result_popup::ReplayUnderFade(&GameController::ReplayLevel, [this] { OnClose(); });
 }
 
 void WinPopup::OnClickSelectLevel() {
-  UIController* ui = UIController::instance;
-  if (!ui) return;
-  ui->StartFadeScreen([this] {
-    UIController* ui = UIController::instance;
-    if (ui && ui->listLevel) ui->listLevel->OnOpen(false, false);
-    OnClose();
-    if (GameController::instance) GameController::instance->DestroyLevel();
-  });
+  result_popup::LevelListUnderFade([this] { OnClose(); });
   if (crossAds) crossAds->HideCrossAds();
 }
 

@@ -17,6 +17,8 @@ class Text;
 
 namespace spinsight {
 
+class GameController;
+
 class CrossAdsEvent;
 
 // The popup after a win: shrinks the level onto its board, celebrates, starts the rate check,
@@ -68,6 +70,11 @@ void RevealButtons(engine::Component& owner, std::vector<engine::Node*> buttons,
                    std::function<void()> onDone);
 // Kills the reveal and hides the buttons at once.
 void HideButtons(engine::Component& owner, const std::vector<engine::Node*>& buttons);
+// Under a screen fade: `restart` (the game's reload or replay), an interstitial past level 2,
+// the bar, then `close`.
+void ReplayUnderFade(void (GameController::*restart)(), std::function<void()> close);
+// Under a screen fade: the level list, `close`, and the level goes.
+void LevelListUnderFade(std::function<void()> close);
 
 }  // namespace result_popup
 
