@@ -358,6 +358,23 @@ def score(report, recipe, need_lose, max_dead, soft=False):
             - min(report["deadEnds"], 200) * 0.02 - report["positions"] / 2000.0)
 
 
+def judge(layouts, recipe, opts, pool):
+    """Checks the layouts; returns those worth keeping as (score, layout, report) and adds
+    every near miss to `pool` for breeding."""
+    kept = []
+    for layout, report in zip(layouts, evaluate(opts.checker, layouts)):
+        s = score(report, recipe, not opts.no_lose, opts.max_dead)
+        if s is not None and all(uses(layout, report, u) for u in opts.uses):
+            kept.append((s, layout, report))
+        soft = score(report, recipe, not opts.no_lose, opts.max_dead, soft=True)
+        if soft is not None:
+            pool.append((soft, layout, report))
+    if opts.matters and kept:
+        plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
+        kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
+    return kept
+
+
 def main():
     global SCRATCH
     ap = argparse.ArgumentParser()
@@ -396,17 +413,7 @@ def main():
         make = snake_layout if recipe.get("snake") else random_layout
         batch = [make(rng, recipe, opts) for _ in range(min(30, opts.tries - done))]
         done += len(batch)
-        kept = []
-        for layout, report in zip(batch, evaluate(opts.checker, batch)):
-            s = score(report, recipe, not opts.no_lose, opts.max_dead)
-            if s is not None and all(uses(layout, report, u) for u in opts.uses):
-                kept.append((s, layout, report))
-            soft = score(report, recipe, not opts.no_lose, opts.max_dead, soft=True)
-            if soft is not None:
-                pool.append((soft, layout, report))
-        if opts.matters and kept:
-            plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
-            kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
+        kept = judge(batch, recipe, opts, pool)
         found += kept
         print("tried %d, kept %d" % (done, len(found)), file=sys.stderr)
     for generation in range(opts.evolve):
@@ -416,17 +423,7 @@ def main():
         if not parents:
             break
         children = [mutate(rng, rng.choice(parents), opts) for _ in range(30)]
-        kept = []
-        for layout, report in zip(children, evaluate(opts.checker, children)):
-            s = score(report, recipe, not opts.no_lose, opts.max_dead)
-            if s is not None and all(uses(layout, report, u) for u in opts.uses):
-                kept.append((s, layout, report))
-            soft = score(report, recipe, not opts.no_lose, opts.max_dead, soft=True)
-            if soft is not None:
-                pool.append((soft, layout, report))
-        if opts.matters and kept:
-            plain = evaluate(opts.checker, [without(k[1], opts.matters) for k in kept])
-            kept = [k for k, p in zip(kept, plain) if matters(k[2], p)]
+        kept = judge(children, recipe, opts, pool)
         found += kept
         best = max([f[0] for f in found] or [0])
         print("generation %d, kept %d, best %.1f" % (generation + 1, len(kept), best),
