@@ -1,35 +1,23 @@
 #pragma once
-// A headless scene on the simulated clock for the interface tests of the list and the input
-// helpers: every engine service a game component reaches, an in-memory preferences store
-// bound to SectionSettings, and the log lines kept. The data root is a scratch folder that
-// links the game's scenes, sprites, skeletons and fonts and the audio test clips, and holds
-// thirty bare level templates, so that a level button really loads its level.
+// The flow tests' headless scene for the interface tests of the list and the input helpers,
+// over a scratch data root that links the game's scenes, sprites, skeletons and fonts and the
+// audio test clips, and holds thirty bare level templates, so that a level button really
+// loads its level.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <atomic>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "audio/sound_manager.h"
-#include "engine/assets/resource_loader.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/context.h"
 #include "engine/core/node.h"
-#include "engine/core/scene.h"
-#include "engine/input/input.h"
-#include "engine/platform/log.h"
-#include "engine/platform/prefs_store.h"
-#include "engine/platform/random.h"
-#include "engine/time/clock.h"
+#include "flow_harness.h"
 #include "game/section_settings.h"
 
 namespace uitest {
@@ -63,47 +51,14 @@ class ScratchData {
   fs::path root_;
 };
 
-class World {
- public:
-  World() : log(false), audio(&log, &clock), resources(scratch.Root(), &log) {
-    log.AddSink([this](engine::Log::Level level, std::string_view line) {
-      listLines.emplace_back(line);
-      if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
-    });
-    context.clock = &clock;
-    context.log = &log;
-    context.prefs = &prefs;
-    context.resources = &resources;
-    context.input = &input;
-    context.audio = &audio;
-    context.random = &random;
-    spinsight::SectionSettings::Bind(&prefs);
-    scene = std::make_unique<engine::Scene>(context);
-  }
-  ~World() {
-    scene.reset();
-    spinsight::SectionSettings::Bind(nullptr);
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
+// The scratch folder is made before the harness opens it.
+struct ScratchFirst {
+  ScratchData scratch;
+};
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    scene->Update();
-    audio.Update(clock.TimeExact());
-    scene->EndFrame();
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
-  }
-  void RunFor(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0))); }
-  [[nodiscard]] double Now() const { return clock.TimeExact(); }
-  [[nodiscard]] int CountLines(std::string_view text) const {
-    int n = 0;
-    for (const auto& line : listLines) n += line == text ? 1 : 0;
-    return n;
-  }
+class World : private ScratchFirst, public flowtest::Harness {
+ public:
+  World() : flowtest::Harness(scratch.Root()) {}
 
   // A sound manager with its four sources, on the 0.25 s and 0.5 s test clips.
   spinsight::SoundManager* AddSoundManager() {
@@ -126,19 +81,6 @@ class World {
     scene->Root()->AddChild(std::move(node));
     return sound;
   }
-
-  ScratchData scratch;
-  engine::SimulatedClock clock;
-  engine::Log log;
-  engine::PrefsStore prefs;
-  engine::AudioSystem audio;
-  engine::ResourceLoader resources;
-  engine::Input input;
-  engine::Random random{7};
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
-  std::vector<std::string> listLines;
-  std::vector<std::string> listErrors;
 };
 
 }  // namespace uitest
