@@ -41,13 +41,18 @@ PopupView ViewOf(Screens& s, bool isWin) {
           p->crossAds, p->tittle, &p->tittleRandoms};
 }
 
+// Level 8 played from its start up to a win or a loss: the popup is opening.
+void OpenResultOfLevel8(Screens& s, bool isWin) {
+  s.Frames(2);
+  s.Play(8);
+  s.Finish(isWin);
+}
+
 TEST(UiPopups, ButtonsAppearOneAfterAnotherAndThenTheCrossPromotion) {
   for (bool isWin : {true, false}) {
     SCOPED_TRACE(isWin ? "win" : "lose");
     Screens s(Returning(8));
-    s.Frames(2);
-    s.Play(8);
-    s.Finish(isWin);
+    OpenResultOfLevel8(s, isWin);
     const PopupView v = ViewOf(s, isWin);
     EXPECT_FALSE(Screens::Shows(s.Ui().gamePlay)) << "the bar closed";
     EXPECT_EQ(s.Game().currentState, spinsight::GameController::State::UI);
@@ -73,9 +78,7 @@ TEST(UiPopups, TheLevelShrinksSoThatItsFocusPointLandsOnTheBoard) {
   for (bool isWin : {true, false}) {
     SCOPED_TRACE(isWin ? "win" : "lose");
     Screens s(Returning(8));
-    s.Frames(2);
-    s.Play(8);
-    s.Finish(isWin);
+    OpenResultOfLevel8(s, isWin);
     const PopupView v = ViewOf(s, isWin);
     engine::Node* root = s.Game().currentLevelNode;
     const engine::Node* focus = isWin ? s.Game().currentLevel->focusWin : s.Game().currentLevel->focusLose;
@@ -110,9 +113,7 @@ TEST(UiPopups, NearTheLevelsEdgeTheBoardStaysOnTheBackgroundAsFarAsTheFocusAllow
   for (bool isWin : {true, false}) {
     SCOPED_TRACE(isWin ? "win" : "lose");
     Screens s(Returning(8), kLevelAtTheEdge);
-    s.Frames(2);
-    s.Play(8);
-    s.Finish(isWin);
+    OpenResultOfLevel8(s, isWin);
     s.RunFor(0.5);
     const PopupView v = ViewOf(s, isWin);
     const engine::Camera* camera = s.context.mainCamera;
@@ -144,9 +145,7 @@ TEST(UiPopups, NearTheLevelsEdgeTheBoardStaysOnTheBackgroundAsFarAsTheFocusAllow
 
 TEST(UiPopups, TheWinCelebrationStartsWhenTheLevelHasShrunk) {
   Screens s(Returning(8));
-  s.Frames(2);
-  s.Play(8);
-  s.Finish(true);
+  OpenResultOfLevel8(s, true);
   const auto& fx = s.Ui().winPopup->fxWin;
   ASSERT_FALSE(fx.empty());
   s.RunFor(0.45);
@@ -179,9 +178,7 @@ TEST(UiPopups, ClosingHidesEverythingForTheNextOpening) {
   for (bool isWin : {true, false}) {
     SCOPED_TRACE(isWin ? "win" : "lose");
     Screens s(Returning(8));
-    s.Frames(2);
-    s.Play(8);
-    s.Finish(isWin);
+    OpenResultOfLevel8(s, isWin);
     s.RunFor(0.9);  // the first button is out, the others are on their way
     const PopupView v = ViewOf(s, isWin);
     if (isWin)
