@@ -15,10 +15,8 @@
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
-#include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
-#include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
 #include "game/section_settings.h"
 
@@ -44,71 +42,53 @@ std::string FindGameData(const std::string& programPath) {
 std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& error) {
   std::unique_ptr<Runtime> rt(new Runtime());
   rt->isHeadless_ = options.headless;
-  rt->log_ = std::make_unique<engine::Log>();
-
-  rt->dataFolder_ = std::make_unique<engine::DataFolder>(
-      options.dataDir.empty() ? engine::DataFolder::DefaultRoot() : std::filesystem::path(options.dataDir),
-      rt->log_.get());
-  if (rt->dataFolder_->IsUsable())
-    rt->logFileSink_ = rt->log_->AddFileSink(rt->dataFolder_->Path("spinsight.log"));
-
+  std::unique_ptr<engine::Clock> clock;
   if (rt->isHeadless_)
-    rt->clock_ = std::make_unique<engine::SimulatedClock>(1.0 / 60.0);
+    clock = std::make_unique<engine::SimulatedClock>(1.0 / 60.0);
   else
-    rt->clock_ = std::make_unique<engine::RealClock>();
+    clock = std::make_unique<engine::RealClock>();
+  rt->world_ = std::make_unique<engine::World>(std::move(clock));
+  engine::World& world = *rt->world_;
+  engine::Log& log = world.GetLog();
+  log.SetStderr(true);
+
+  const engine::DataFolder& dataFolder = world.Install(std::make_unique<engine::DataFolder>(
+      options.dataDir.empty() ? engine::DataFolder::DefaultRoot() : std::filesystem::path(options.dataDir),
+      &log));
+  if (dataFolder.IsUsable()) log.AddFileSink(dataFolder.Path("spinsight.log"));
 
   const std::string gameData = FindGameData(options.programPath);
-  rt->settings_ = std::make_unique<engine::Settings>(rt->log_.get());
-  rt->settings_->LoadFolder(std::filesystem::path(gameData) / "settings");
-  for (const auto& [key, value] : options.settings) rt->settings_->Set(key, value);
+  engine::Settings& settings = world.GetSettings();
+  settings.LoadFolder(std::filesystem::path(gameData) / "settings");
+  for (const auto& [key, value] : options.settings) settings.Set(key, value);
 
-  rt->random_ = std::make_unique<engine::Random>(options.seed.value_or(std::random_device{}()));
-  rt->input_ = std::make_unique<engine::Input>();
-  rt->input_->SetInjectedAsTouch(false);
+  world.Install(std::make_unique<engine::Random>(options.seed.value_or(std::random_device{}())));
+  world.GetInput().SetInjectedAsTouch(false);
 
   engine::DisplayOptions display;
   display.isHeadless = rt->isHeadless_;
-  display.title = rt->settings_->GetString("window_title", "Spinsight");
-  rt->display_ = engine::Display::Open(display, *rt->log_, error);
-  if (!rt->display_) return nullptr;
-  rt->screenWidth_ = rt->display_->GetRenderer().ScreenWidth();
-  rt->screenHeight_ = rt->display_->GetRenderer().ScreenHeight();
+  display.title = settings.GetString("window_title", "Spinsight");
+  std::unique_ptr<engine::Display> opened = engine::Display::Open(display, log, error);
+  if (!opened) return nullptr;
+  engine::Display& shown = world.InstallDisplay(std::move(opened));
+  rt->screenWidth_ = shown.GetRenderer().ScreenWidth();
+  rt->screenHeight_ = shown.GetRenderer().ScreenHeight();
 
-  rt->audio_ = std::make_unique<engine::AudioSystem>(rt->log_.get(), rt->clock_.get());
-  rt->audio_->Open(rt->isHeadless_ ? engine::AudioMode::Headless : engine::AudioMode::Device);
+  world.GetAudio().Open(rt->isHeadless_ ? engine::AudioMode::Headless : engine::AudioMode::Device);
 
-  rt->prefs_ = std::make_unique<engine::PrefsStore>(rt->dataFolder_->Path("prefs.db"), rt->log_.get());
+  world.Install(std::make_unique<engine::PrefsStore>(dataFolder.Path("prefs.db"), &log));
   rt->ApplyPrefOverrides(options);
-  spinsight::SectionSettings::Bind(rt->prefs_.get());
+  spinsight::SectionSettings::Bind(&world.GetPrefs());
 
-  rt->resources_ = std::make_unique<engine::ResourceLoader>(gameData, rt->log_.get());
-  rt->physics_ = std::make_unique<engine::PhysicsWorld>(rt->log_.get());
-  rt->http_ = std::make_unique<engine::HttpClient>(rt->log_.get());
+  world.Install(std::make_unique<engine::ResourceLoader>(gameData, &log));
   // Only the player's window hands links to the system; headless runs log them.
   engine::LinkOpener::SetLaunching(!rt->isHeadless_);
-
-  auto& c = rt->context_;
-  c.clock = rt->clock_.get();
-  c.log = rt->log_.get();
-  c.prefs = rt->prefs_.get();
-  c.resources = rt->resources_.get();
-  c.input = rt->input_.get();
-  c.physics = rt->physics_.get();
-  c.renderer = &rt->display_->GetRenderer();
-  c.audio = rt->audio_.get();
-  c.random = rt->random_.get();
-  c.settings = rt->settings_.get();
-  c.dataFolder = rt->dataFolder_.get();
-  c.http = rt->http_.get();
-  rt->scene_ = std::make_unique<engine::Scene>(rt->context_);
   return rt;
 }
 
 Runtime::~Runtime() {
-  scene_.reset();  // components go before the services they use
+  world_.reset();  // the scene goes first, then the services it used
   spinsight::SectionSettings::Bind(nullptr);
-  if (audio_) audio_->Close();
-  if (log_ && logFileSink_) log_->RemoveSink(logFileSink_);
 }
 
 void Runtime::ApplyPrefOverrides(const Options& options) {
@@ -117,42 +97,25 @@ void Runtime::ApplyPrefOverrides(const Options& options) {
     const char* end = value.data() + value.size();
     auto [p, ec] = std::from_chars(value.data(), end, number);
     if (ec == std::errc() && p == end)
-      prefs_->SetInt(key, number);
+      world_->GetPrefs().SetInt(key, number);
     else
-      prefs_->SetString(key, value);
+      world_->GetPrefs().SetString(key, value);
   }
 }
 
 bool Runtime::Start() {
-  return resources_->Instantiate(kMainScene, scene_->Root()) != nullptr;
+  return world_->GetResources().Instantiate(kMainScene, world_->GetScene().Root()) != nullptr;
 }
 
-void Runtime::Frame() {
-  clock_->Tick();
-  if (!display_->PumpEvents(input_.get())) isQuitRequested_ = true;
-  input_->BeginFrame();
-  http_->Poll();
-  physics_->SyncAndStep();
-  scene_->Update();
-  audio_->Update(clock_->TimeExact());
-  if (!isHeadless_) {
-    Render();
-    display_->Present();
-  }
-  scene_->EndFrame();
-}
-
-void Runtime::Render() {
-  engine::RenderScene(*scene_, display_->GetRenderer(), context_.mainCamera);
-}
+void Runtime::Frame() { world_->Step(); }
 
 bool Runtime::Screenshot(const std::string& path) {
-  Render();
-  return display_->GetRenderer().Screenshot(path);
+  world_->Render();
+  return world_->GetRenderer().Screenshot(path);
 }
 
 int Runtime::RunWindowed() {
-  while (!isQuitRequested_) Frame();
+  while (!world_->QuitRequested()) Frame();
   return 0;
 }
 

@@ -5,27 +5,20 @@
 
 #include "app/options.h"
 #include "engine/core/context.h"
+#include "engine/world/world.h"
 
 namespace engine {
-class AudioSystem;
-class DataFolder;
-class Display;
-class HttpClient;
+class Clock;
 class Input;
 class Log;
-class PhysicsWorld;
 class PrefsStore;
-class Random;
-class ResourceLoader;
 class Scene;
-class Settings;
-class SimulatedClock;
-class Clock;
 }  // namespace engine
 
 namespace spinsight::app {
 
-// The running game: every engine service, the scene, and the frame loop. Headless runs use
+// The running game: a World set up from the command line (its data folder, settings, window
+// or headless screen, audio, preferences) and the game's main scene in it. Headless runs use
 // the simulated clock and render only when a screenshot is asked for.
 class Runtime {
  public:
@@ -37,47 +30,32 @@ class Runtime {
 
   // Loads the main scene; false when it does not load (the error is logged).
   bool Start();
-  // One frame: input, hooks, tasks, tweens, audio, physics, rendering, destruction.
+  // One frame: World::Step().
   void Frame();
   // The window's loop until the player closes it.
   int RunWindowed();
-  [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
+  [[nodiscard]] bool QuitRequested() const noexcept { return world_->QuitRequested(); }
 
   [[nodiscard]] bool Screenshot(const std::string& path);
-  [[nodiscard]] engine::Scene& GetScene() noexcept { return *scene_; }
-  [[nodiscard]] engine::Input& GetInput() noexcept { return *input_; }
-  [[nodiscard]] engine::Clock& GetClock() noexcept { return *clock_; }
-  [[nodiscard]] engine::Log& GetLog() noexcept { return *log_; }
-  [[nodiscard]] engine::PrefsStore& GetPrefs() noexcept { return *prefs_; }
-  [[nodiscard]] engine::EngineContext& Context() noexcept { return context_; }
+  [[nodiscard]] engine::World& GetWorld() noexcept { return *world_; }
+  [[nodiscard]] engine::Scene& GetScene() noexcept { return world_->GetScene(); }
+  [[nodiscard]] engine::Input& GetInput() noexcept { return world_->GetInput(); }
+  [[nodiscard]] engine::Clock& GetClock() noexcept { return world_->GetClock(); }
+  [[nodiscard]] engine::Log& GetLog() noexcept { return world_->GetLog(); }
+  [[nodiscard]] engine::PrefsStore& GetPrefs() noexcept { return world_->GetPrefs(); }
+  [[nodiscard]] engine::EngineContext& Context() noexcept { return world_->Context(); }
   [[nodiscard]] int ScreenWidth() const noexcept { return screenWidth_; }
   [[nodiscard]] int ScreenHeight() const noexcept { return screenHeight_; }
   [[nodiscard]] bool IsHeadless() const noexcept { return isHeadless_; }
 
  private:
   Runtime() = default;
-  void Render();
   void ApplyPrefOverrides(const Options& options);
 
   bool isHeadless_ = false;
-  bool isQuitRequested_ = false;
   int screenWidth_ = 720;
   int screenHeight_ = 1280;
-  std::unique_ptr<engine::Log> log_;
-  int logFileSink_ = 0;
-  std::unique_ptr<engine::DataFolder> dataFolder_;
-  std::unique_ptr<engine::Clock> clock_;
-  std::unique_ptr<engine::PrefsStore> prefs_;
-  std::unique_ptr<engine::Settings> settings_;
-  std::unique_ptr<engine::Random> random_;
-  std::unique_ptr<engine::ResourceLoader> resources_;
-  std::unique_ptr<engine::Input> input_;
-  std::unique_ptr<engine::Display> display_;
-  std::unique_ptr<engine::AudioSystem> audio_;
-  std::unique_ptr<engine::PhysicsWorld> physics_;
-  std::unique_ptr<engine::HttpClient> http_;
-  engine::EngineContext context_;
-  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::World> world_;
 };
 
 // Where the game's authored data lives: next to the program when installed, else the

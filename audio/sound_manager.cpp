@@ -173,15 +173,12 @@ engine::Task SoundManager::VolumeUp() {
 std::shared_ptr<engine::AudioClip> SoundManager::RandomClip(const AudioClipList& list) const {
   if (list.empty()) return nullptr;
   const int count = static_cast<int>(list.size());
-  engine::Random* random = GetScene() ? Context().random : nullptr;
-  static engine::Random fallback;
-  const int index = (random ? *random : fallback).Range(0, count);
+  const int index = Context().random->Range(0, count);
   return list[static_cast<std::size_t>(index)];
 }
 
 float SoundManager::FrameDelta() const {
-  const engine::Clock* clock = GetScene() ? Context().clock : nullptr;
-  return clock ? clock->DeltaTime() : 1.0f / 60.0f;
+  return Context().clock->DeltaTime();
 }
 
 SPINSIGHT_REGISTER_KIND(SoundManager) {

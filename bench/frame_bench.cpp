@@ -1,9 +1,10 @@
-// One idle frame (Scene::Update + EndFrame) of a 500-node scene with a typical mix of small
+// One idle frame (World::Step) of a 500-node scene with a typical mix of small
 // components that have every-frame hooks. Goal: under 50 us on one core.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class Watcher : public engine::Component {
 class Plain : public engine::Component {};
 
 struct SceneOf500 {
-  SceneOf500() : scene(context) {
+  SceneOf500() {
     // 10 panels x 7 rows x 6 cells + headers: a shallow, wide tree like a level board.
     int count = 0;
     for (int p = 0; p < 10; ++p) {
@@ -77,22 +78,17 @@ struct SceneOf500 {
     }
     nodes = count;
     // A first frame runs the before-first-frame hooks.
-    clock.Tick();
-    scene.Update();
-    scene.EndFrame();
+    world.Step();
   }
-  engine::SimulatedClock clock;
-  engine::EngineContext context{&clock};
-  engine::Scene scene;
+  engine::World world;
+  engine::Scene& scene = world.GetScene();
   int nodes = 0;
 };
 
 void BM_IdleFrame(benchmark::State& state) {
   SceneOf500 s;
   for (auto _ : state) {
-    s.clock.Tick();
-    s.scene.Update();
-    s.scene.EndFrame();
+    s.world.Step();
   }
   state.counters["nodes"] = s.nodes;
   state.counters["components"] = static_cast<double>(s.scene.LiveComponentCount());

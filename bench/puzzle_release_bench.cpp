@@ -16,6 +16,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "game/game_controller.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
@@ -37,13 +38,7 @@ class ReleaseWorld {
     Frame();
   }
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    physics.SyncAndStep();
-    scene.Update();
-    scene.EndFrame();
-  }
+  void Frame() { world.Step(); }
 
   void Release() {
     for (spinsight::RotateObject* spin : listSpin) spin->GetNode()->SetEulerAngles({0, 0, 20});
@@ -62,14 +57,11 @@ class ReleaseWorld {
     return false;
   }
 
-  engine::SimulatedClock clock;
-  engine::Log log{false};
-  engine::ResourceLoader loader{std::string(SPINSIGHT_DATA_DIR) + "/../tests/fixtures", &log};
-  engine::PhysicsWorld physics{&log};
-  engine::Input input;
-  engine::EngineContext context{
-      .clock = &clock, .log = &log, .resources = &loader, .input = &input, .physics = &physics};
-  engine::Scene scene{context};
+  engine::World world;
+  engine::ResourceLoader& loader = world.Install(std::make_unique<engine::ResourceLoader>(
+      std::string(SPINSIGHT_DATA_DIR) + "/../tests/fixtures", &world.GetLog()));
+  engine::Input& input = world.GetInput();
+  engine::Scene& scene = world.GetScene();
   engine::Camera* camera = nullptr;
   spinsight::GameController* game = nullptr;
   spinsight::Level* level = nullptr;

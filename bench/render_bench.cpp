@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ std::shared_ptr<engine::Texture> Disc(int size, std::uint8_t r, std::uint8_t g, 
 }
 
 void RenderSprites(benchmark::State& state, bool isSmooth) {
-  engine::SimulatedClock clock;
-  engine::SoftwareRenderer renderer(720, 1280);
-  engine::EngineContext context{.clock = &clock, .renderer = &renderer};
-  engine::Scene scene(context);
+  engine::World world;
+  engine::SoftwareRenderer& renderer =
+      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
+  engine::Scene& scene = world.GetScene();
   auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
   camera->orthographicSize = 6.4f;
   camera->GetNode()->SetPosition({0, 0, -10});

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -105,14 +106,15 @@ json MakeTemplate() {
 }
 
 struct Fixture {
-  Fixture() : loader(".", &log), scene(context) {
+  Fixture() {
+    log.SetStderr(true);
     tpl = loader.ParseTemplate(MakeTemplate(), "bench.json");
   }
-  engine::Log log{true};
-  engine::ResourceLoader loader;
-  engine::SimulatedClock clock;
-  engine::EngineContext context{&clock, &log};
-  engine::Scene scene;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(".", &log));
+  engine::Scene& scene = world.GetScene();
   std::shared_ptr<const engine::Template> tpl;
 };
 

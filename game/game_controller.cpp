@@ -44,7 +44,7 @@ GamePlay* Bar() { return Ui() ? Ui()->gamePlay : nullptr; }
 }  // namespace
 
 void GameController::Created() {
-  if (Context().input) Context().input->SetMultiTouch(false);
+  Context().input->SetMultiTouch(false);
   instance = this;
   currentLevelID = SectionSettings::CurrentLevel();
 }
@@ -89,9 +89,8 @@ void GameController::LoadLevel(int id) {
 
   const std::string path = LevelPath + std::to_string(id);
   engine::ResourceLoader* loader = Context().resources;
-  std::string error = "no resource loader";
-  std::shared_ptr<const engine::Template> tpl =
-      loader ? loader->LoadTemplate(path, &error) : nullptr;
+  std::string error;
+  std::shared_ptr<const engine::Template> tpl = loader->LoadTemplate(path, &error);
   engine::Node* node = tpl ? loader->Instantiate(*tpl, levelParent ? levelParent : GetNode())
                            : nullptr;
   Level* level = node ? node->GetComponent<Level>() : nullptr;
@@ -100,8 +99,7 @@ void GameController::LoadLevel(int id) {
       error = "the template's root has no Level";
       node->Destroy();
     }
-    if (Context().log)
-      Context().log->Error("LoadLevel: level " + std::to_string(id) + " (" + path +
+    Context().log->Error("LoadLevel: level " + std::to_string(id) + " (" + path +
                            ") cannot be played: " + error + "; opening the level list");
     // A frame later, so that whoever asked for the level and then opens the bar is overruled.
     TaskUtil::Delay(this, [this] { OpenLevelList(true); }, 0);
@@ -133,7 +131,7 @@ void GameController::LoadLevel(int id) {
 void GameController::DestroyLevel() {
   if (currentLevelNode) {
     currentLevelNode->Destroy();
-    if (Context().resources) Context().resources->UnloadUnused();
+    Context().resources->UnloadUnused();
   }
   currentLevelNode = nullptr;
   currentLevel = nullptr;

@@ -75,7 +75,6 @@ void DynamicItem::CheckTarget(Callback<> onComplete) {
 // so only walls, items and other spins can hide it; a follower sees through wins and losses.
 bool DynamicItem::CanSee(StaticItem& target, Level* level) {
   engine::PhysicsWorld* physics = Context().physics;
-  if (!physics) return false;
   engine::Collider2D* ownArea = parent ? parent->col : nullptr;
   engine::Collider2D* targetArea = target.parent ? target.parent->col : nullptr;
   if (ownArea) ownArea->SetEnabled(false);

@@ -119,7 +119,7 @@ std::optional<engine::Automation::Grip> PuzzleAutomation::LocateSpin(engine::Sce
   Level* level = LoadedLevel(scene);
   engine::Camera* camera = scene.Context().mainCamera;
   engine::PhysicsWorld* physics = scene.Context().physics;
-  if (!level || !camera || !physics) return std::nullopt;
+  if (!level || !camera) return std::nullopt;
   RotateObject* spin = nullptr;
   for (RotateObject* candidate : level->GetNode()->GetComponentsInChildren<RotateObject>())
     if (candidate->GetNode()->Name() == name) {

@@ -56,7 +56,6 @@ void RotateObject::Update() {
 
 void RotateObject::Press(engine::Vec2 pointer, engine::Vec2 world) {
   engine::PhysicsWorld* physics = Context().physics;
-  if (!physics) return;
   // Only the press area may answer: the walls and the carried items step aside.
   if (spinCol) spinCol->SetEnabled(false);
   SetItemCollidersEnabled(false);

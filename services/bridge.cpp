@@ -33,10 +33,6 @@ void Bridge::Update() {
   QueueAnalyticsLogEvent.Drain();
 }
 
-void Bridge::Info(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Info(line);
-}
-
 std::string Bridge::LevelText(int lv) {
   return lv >= 0 && lv < 10 ? "0" + std::to_string(lv) : std::to_string(lv);
 }
@@ -48,7 +44,7 @@ float Bridge::ContainerScale(float referenceWidth, float referenceHeight) {
 }
 
 void Bridge::ShowReward(Callback<> e) {
-  Info("ShowReward");
+  Context().log->Info("ShowReward");
   engine::HandlerList successEvent;
   // The pay-out is queued, never run inside the ad network's callback.
   successEvent.Add([e] {
@@ -58,47 +54,47 @@ void Bridge::ShowReward(Callback<> e) {
 }
 
 void Bridge::ShowInterstitial(InterstitialPosition showAtPosition) {
-  Info("ShowInterstitial: " + std::string(InterstitialPositionName(showAtPosition)));
+  Context().log->Info("ShowInterstitial: " + std::string(InterstitialPositionName(showAtPosition)));
   if (ShowAds* ads = ShowAds::Instance()) ads->ShowInterstitial();
 }
 
 void Bridge::ShowInterstitial() {
-  Info("ShowInterstitial");
+  Context().log->Info("ShowInterstitial");
   if (ShowAds* ads = ShowAds::Instance()) ads->ShowInterstitial();
 }
 
 void Bridge::ShowBanner() {
-  Info("Show Banner");
+  Context().log->Info("Show Banner");
   if (ShowAds* ads = ShowAds::Instance()) ads->ShowBanner();
 }
 
 void Bridge::HideBanner() {
-  Info("Hide Banner");
+  Context().log->Info("Hide Banner");
   if (ShowAds* ads = ShowAds::Instance()) ads->HideBanner();
 }
 
 void Bridge::SendEventLoadLevel(int lv) {
   const std::string level = LevelText(lv);
-  Info("Load Level " + level);
+  Context().log->Info("Load Level " + level);
   QueueAnalyticsLogEvent.Enqueue([this, level] {
     sdk::Services::Of(*this).GetAnalytics().LogEvent("LevelLoaded_" + level);
-    Info("Sent Event Load Level: " + level);
+    Context().log->Info("Sent Event Load Level: " + level);
   });
 }
 
 void Bridge::SendEventWatchHintLevel(int lv) {
   const std::string level = LevelText(lv);
-  Info("Watch Hint " + level);
+  Context().log->Info("Watch Hint " + level);
   QueueAnalyticsLogEvent.Enqueue(
       [this, level] { sdk::Services::Of(*this).GetAnalytics().LogEvent("Hint_" + level); });
 }
 
-void Bridge::SendEventCompleteLevel(int lv) { Info("Complete " + LevelText(lv)); }
+void Bridge::SendEventCompleteLevel(int lv) { Context().log->Info("Complete " + LevelText(lv)); }
 
-void Bridge::SendEventFailLevel(int lv) { Info("Fail " + LevelText(lv)); }
+void Bridge::SendEventFailLevel(int lv) { Context().log->Info("Fail " + LevelText(lv)); }
 
 void Bridge::ShowCrossAds(engine::Node* container, float delayShow) {
-  Info("ShowCrossAds");
+  Context().log->Info("ShowCrossAds");
   if (!container) return;
   float scale = 1;
   if (const engine::Canvas* canvas = engine::Canvas::Of(container))
@@ -120,8 +116,8 @@ void Bridge::HideCrossAds(engine::Node* /*container*/) {
 
 void Bridge::OpenLink(std::string_view settingKey, std::string_view fallback) {
   std::string url(fallback);
-  if (GetScene() && Context().settings) url = Context().settings->GetString(settingKey, fallback);
-  engine::LinkOpener::Open(url, GetScene() ? Context().log : nullptr);
+  url = Context().settings->GetString(settingKey, fallback);
+  engine::LinkOpener::Open(url, Context().log);
 }
 
 void Bridge::OpenRate() {

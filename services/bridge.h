@@ -62,7 +62,6 @@ class Bridge : public engine::Component {
   void OnDestroyed() override;
 
  private:
-  void Info(std::string_view line) const;
   void OpenLink(std::string_view settingKey, std::string_view fallback);
 };
 

@@ -78,34 +78,22 @@ const bool kDumpRegistered = [] {
 QUcrossinstall::QUcrossinstall() = default;
 QUcrossinstall::~QUcrossinstall() = default;
 
-void QUcrossinstall::Info(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Info(line);
-}
-
-void QUcrossinstall::Error(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Error(line);
-}
-
 int QUcrossinstall::CrossAdsTotal() const {
-  const engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr;
-  return prefs ? prefs->GetInt(CROSS_TOTAL, 0) : 0;
+  return Context().prefs->GetInt(CROSS_TOTAL, 0);
 }
 
 void QUcrossinstall::SetCrossAdsTotal(int value) {
-  if (engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr)
-    prefs->SetInt(CROSS_TOTAL, value);
+  Context().prefs->SetInt(CROSS_TOTAL, value);
 }
 
 std::string QUcrossinstall::CacheFileName(int id) { return "cache" + std::to_string(id) + ".mp4"; }
 
 std::string QUcrossinstall::VideoCachePath() const {
-  const engine::DataFolder* folder = GetScene() ? Context().dataFolder : nullptr;
-  return (folder ? folder->Root().string() : std::string()) + "/cache{0}.mp4";
+  return Context().dataFolder->Root().string() + "/cache{0}.mp4";
 }
 
 bool QUcrossinstall::CacheExists(int id) const {
-  const engine::DataFolder* folder = Context().dataFolder;
-  return folder && folder->Exists(CacheFileName(id));
+  return Context().dataFolder->Exists(CacheFileName(id));
 }
 
 void QUcrossinstall::Created() {
@@ -131,16 +119,15 @@ void QUcrossinstall::Start() {
   videoPlayer->targetTexture = renderTexture_;
 
   engine::ResourceLoader* resources = Context().resources;
-  if (!resources) return;
   engine::Node* canvas = resources->Instantiate(canvasTemplate, GetNode());
   if (!canvas) return;
   engine::Node* panel = resources->Instantiate(panelTemplate, canvas);
   crossAdsPanel = panel ? panel->GetComponent<CrossAdsPanel>() : nullptr;
   if (!crossAdsPanel) {
-    Error("cross ads: " + panelTemplate + " has no CrossAdsPanel at its root");
+    Context().log->Error("cross ads: " + panelTemplate + " has no CrossAdsPanel at its root");
     return;
   }
-  Info("Cross ads panel created");
+  Context().log->Info("Cross ads panel created");
   panelLiveness_ = crossAdsPanel->Liveness();
   tv = crossAdsPanel->tv;
   txtShowName = crossAdsPanel->txtShowName;
@@ -167,13 +154,10 @@ bool QUcrossinstall::HasPanel() {
   return false;
 }
 
-void QUcrossinstall::Update() {
-  ExecuteOnMainThread.Drain();
-  if (http_) http_->Poll();
-}
+void QUcrossinstall::Update() { ExecuteOnMainThread.Drain(); }
 
 void QUcrossinstall::InitCrossAds(std::string item) {
-  Info("InitCrossAds");
+  Context().log->Info("InitCrossAds");
   ExecuteOnMainThread.Enqueue([this, item = std::move(item)] { ParsePass(item); });
 }
 
@@ -185,7 +169,7 @@ void QUcrossinstall::ParsePass(const std::string& item) {
     int id = 0;
     if (fields.size() < 4 || !ParseId(fields[0], id)) {
       // Nothing of this list is trusted further: no total, no download.
-      Error("cross ads: bad entry \"" + std::string(entry) + "\"");
+      Context().log->Error("cross ads: bad entry \"" + std::string(entry) + "\"");
       return;
     }
     listCrossInfo.emplace_back(id, std::string(fields[1]), std::string(fields[2]),
@@ -203,12 +187,10 @@ void QUcrossinstall::ParsePass(const std::string& item) {
 }
 
 std::optional<AdsInfor> QUcrossinstall::LoadSlot(int slot) const {
-  const engine::PrefsStore* prefs = Context().prefs;
-  if (!prefs) return std::nullopt;
-  const std::string text = prefs->GetString(CROSS_INFO + std::to_string(slot), "");
+  const std::string text = Context().prefs->GetString(CROSS_INFO + std::to_string(slot), "");
   if (text.empty()) return std::nullopt;
   auto record = AdsInfor::FromJson(text);
-  if (!record) Error("cant load Ads infor");
+  if (!record) Context().log->Error("cant load Ads infor");
   return record;
 }
 
@@ -222,10 +204,8 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
 
   const engine::Settings* settings = Context().settings;
   engine::HttpOptions options;
-  const std::int32_t maxBytes =
-      settings ? settings->GetInt("QUcrossinstall.videoMaxBytes",
-                                  static_cast<std::int32_t>(kDefaultVideoMaxBytes))
-               : 0;
+  const std::int32_t maxBytes = settings->GetInt(
+      "QUcrossinstall.videoMaxBytes", static_cast<std::int32_t>(kDefaultVideoMaxBytes));
   // A negative setting must not turn into a huge cap.
   options.maxBytes = maxBytes > 0 ? static_cast<std::size_t>(maxBytes) : kDefaultVideoMaxBytes;
   if (settings) {
@@ -235,41 +215,34 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
     options.connectTimeoutSeconds =
         std::min(options.connectTimeoutSeconds, options.totalTimeoutSeconds);
   }
-  // The app's client is polled by its frame loop; without one this component keeps its own.
-  engine::HttpClient* http = Context().http;
-  if (!http) {
-    if (!http_) http_ = std::make_unique<engine::HttpClient>(Context().log);
-    http = http_.get();
-  }
-  const engine::HttpClient::Request request = http->Get(record.videoUrl, {}, options);
-  // Destroyed with this component, the download stops the app's transfer too (this
-  // component's own client stops its transfers when it goes).
+  // The world's client is polled by its frame step.
+  engine::HttpClient& http = *Context().http;
+  const engine::HttpClient::Request request = http.Get(record.videoUrl, {}, options);
+  // Destroyed with this component, the download stops the transfer too.
   struct CancelUnlessDone {
-    engine::HttpClient* client;
+    engine::HttpClient& client;
     const engine::HttpClient::Request& request;
     ~CancelUnlessDone() {
-      if (client && !request.IsDone()) client->Cancel(request);
+      if (!request.IsDone()) client.Cancel(request);
     }
-  } const cancel{http == http_.get() ? nullptr : http, request};
-  Info("Downloading!" + record.videoUrl);
+  } const cancel{http, request};
+  Context().log->Info("Downloading!" + record.videoUrl);
   while (!request.IsDone()) co_await engine::NextFrame();
 
   const engine::HttpResponse& response = request.Response();
   if (!response.IsSuccess()) {
     // Too large, cut off, timed out, refused or an error status: the slot keeps what it had.
-    Info("download error" + response.errorText);
+    Context().log->Info("download error" + response.errorText);
     co_return;
   }
-  const engine::DataFolder* folder = Context().dataFolder;
   // Written beside the cache file and renamed over it once complete.
-  if (!folder || !folder->WriteFile(CacheFileName(record.ID), response.body)) {
-    Info("download error: cannot write " + CacheFileName(record.ID));
+  if (!Context().dataFolder->WriteFile(CacheFileName(record.ID), response.body)) {
+    Context().log->Info("download error: cannot write " + CacheFileName(record.ID));
     co_return;
   }
   const std::optional<AdsInfor> replaced = LoadSlot(slot);
-  if (engine::PrefsStore* prefs = Context().prefs)
-    prefs->SetString(CROSS_INFO + std::to_string(slot), record.ToJson());
-  Info("File Saved!");
+  Context().prefs->SetString(CROSS_INFO + std::to_string(slot), record.ToJson());
+  Context().log->Info("File Saved!");
   if (replaced && replaced->ID != record.ID) RemoveUnusedCache(replaced->ID);
 }
 
@@ -280,7 +253,7 @@ void QUcrossinstall::RemoveUnusedCache(int id) {
   for (int slot = 0; slot < CrossAdsTotal(); ++slot)
     if (const auto stored = LoadSlot(slot); stored && stored->ID == id) return;
   if (input && input->ID == id) return;
-  if (const engine::DataFolder* folder = Context().dataFolder) folder->Remove(CacheFileName(id));
+  Context().dataFolder->Remove(CacheFileName(id));
 }
 
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
@@ -307,11 +280,10 @@ void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
       candidates.push_back(std::move(*record));
   if (candidates.empty()) return;
 
-  engine::Random* random = Context().random;
-  const int pick = random ? random->Range(0, static_cast<int>(candidates.size())) : 0;
+  const int pick = Context().random->Range(0, static_cast<int>(candidates.size()));
   input = candidates[static_cast<std::size_t>(pick)];
   if (!CacheExists(input->ID)) return;
-  if (videoPlayer && Context().dataFolder)
+  if (videoPlayer)
     videoPlayer->url = Context().dataFolder->Path(CacheFileName(input->ID)).string();
   GetScene()->Tweens().Timer(delay).SetOwner(this).OnComplete([this] { Reveal(); });
 }

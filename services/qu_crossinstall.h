@@ -89,12 +89,9 @@ class QUcrossinstall : public engine::Component {
   // Removes cache<id>.mp4 unless the list, a slot or the panel still needs it.
   void RemoveUnusedCache(int id);
   void Reveal();
-  void Info(std::string_view line) const;
-  void Error(std::string_view line) const;
 
   std::shared_ptr<engine::Texture> renderTexture_;
   std::weak_ptr<const void> panelLiveness_;
-  std::unique_ptr<engine::HttpClient> http_;
   int activeDownloads_ = 0;
   bool isClickRegistered_ = false;
   bool isDuplicate_ = false;

@@ -34,14 +34,6 @@ const bool kDumpRegistered = [] {
 ServiceControl::ServiceControl() = default;
 ServiceControl::~ServiceControl() = default;
 
-void ServiceControl::Info(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Info(line);
-}
-
-void ServiceControl::Error(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Error(line);
-}
-
 bool ServiceControl::ParseWholeNumber(std::string_view text, int& value) {
   auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -71,8 +63,7 @@ void ServiceControl::Start() {
     return;
   }
   mInstance = this;
-  if (const engine::Settings* settings = Context().settings)
-    topic = settings->GetString("ServiceControl.topic", topic);
+  topic = Context().settings->GetString("ServiceControl.topic", topic);
   FetchData();
   std::weak_ptr<bool> alive = alive_;
   sdk::Services::Of(*this).Dependencies().CheckAndFixDependenciesAsync().ContinueWith(
@@ -83,7 +74,7 @@ void ServiceControl::Start() {
         if (dependencyStatus == sdk::DependencyStatus::Available)
           InitializeMessaging();
         else
-          Error("Could not resolve all service dependencies: " +
+          Context().log->Error("Could not resolve all service dependencies: " +
                 std::string(sdk::DependencyStatusName(dependencyStatus)));
       });
 }
@@ -102,7 +93,7 @@ void ServiceControl::OnDestroyed() {
 
 void ServiceControl::FetchData() {
   std::map<std::string, std::string> defaults{{kKeyAdDuration, ""}, {kKeyAdInhouse, ""}};
-  Info("Fetching data...");
+  Context().log->Info("Fetching data...");
   sdk::RemoteConfig& config = sdk::Services::Of(*this).Config();
   std::weak_ptr<bool> alive = alive_;
   config.SetDefaultsAsync(std::move(defaults))
@@ -117,11 +108,11 @@ void ServiceControl::FetchData() {
 
 void ServiceControl::FetchComplete(const sdk::ServiceTask<>& fetchTask) {
   if (fetchTask.IsCanceled())
-    Info("Fetch canceled.");
+    Context().log->Info("Fetch canceled.");
   else if (fetchTask.IsFaulted())
-    Info("Fetch encountered an error.");
+    Context().log->Info("Fetch encountered an error.");
   else if (fetchTask.IsCompleted())
-    Info("Fetch completed successfully!");
+    Context().log->Info("Fetch completed successfully!");
 
   const sdk::ConfigInfo info = sdk::Services::Of(*this).Config().Info();
   switch (info.lastFetchStatus) {
@@ -131,20 +122,20 @@ void ServiceControl::FetchComplete(const sdk::ServiceTask<>& fetchTask) {
     case sdk::LastFetchStatus::Failure:
       switch (info.lastFetchFailureReason) {
         case sdk::FetchFailureReason::Throttled:
-          Info("Fetch throttled until " + DateTimeText(info.throttledEndTime));
+          Context().log->Info("Fetch throttled until " + DateTimeText(info.throttledEndTime));
           break;
         case sdk::FetchFailureReason::Error:
-          Info("Fetch failed for unknown reason");
+          Context().log->Info("Fetch failed for unknown reason");
           break;
         case sdk::FetchFailureReason::None:
           break;
       }
       break;
     case sdk::LastFetchStatus::Pending:
-      Info("Latest Fetch call still pending.");
+      Context().log->Info("Latest Fetch call still pending.");
       break;
     default:
-      Info("default roi");
+      Context().log->Info("default roi");
       break;
   }
 }
@@ -154,12 +145,12 @@ void ServiceControl::ApplyPass() {
   // Not awaited: the values read below may still be the previously active ones.
   config.ActivateAsync();
   for (const std::string& key : config.Keys()) {
-    Info("key: " + key);
+    Context().log->Info("key: " + key);
     if (key == kKeyAdDuration) {
       const std::string text = config.GetString(key);
       int seconds = 0;
       if (!ParseWholeNumber(text, seconds)) {
-        Error("adduration: \"" + text + "\" is not a whole number of seconds");
+        Context().log->Error("adduration: \"" + text + "\" is not a whole number of seconds");
         return;
       }
       GlobalVariable::timerad = static_cast<float>(seconds);
@@ -182,7 +173,7 @@ void ServiceControl::InitializeMessaging() {
   messaging.SubscribeAsync(topic).ContinueWith([this, alive](const sdk::ServiceTask<>& task) {
     if (!alive.expired()) LogTaskCompletion(task, "SubscribeAsync");
   });
-  Info("Push messaging initialized");
+  Context().log->Info("Push messaging initialized");
   messaging.RequestPermissionAsync().ContinueWith([this, alive](const sdk::ServiceTask<>& task) {
     if (!alive.expired()) LogTaskCompletion(task, "RequestPermissionAsync");
   });
@@ -191,17 +182,17 @@ void ServiceControl::InitializeMessaging() {
 bool ServiceControl::LogTaskCompletion(const sdk::ServiceTask<>& task, std::string_view operation) {
   const std::string op(operation);
   if (task.IsCanceled()) {
-    Info(op + " canceled.");
+    Context().log->Info(op + " canceled.");
     return false;
   }
   if (task.IsFaulted()) {
-    Info(op + " encounted an error.");
+    Context().log->Info(op + " encounted an error.");
     for (const sdk::TaskError& error : task.Errors())
-      Info(error.isServiceError ? "Error." + error.errorCode + ": " + error.message : error.message);
+      Context().log->Info(error.isServiceError ? "Error." + error.errorCode + ": " + error.message : error.message);
     return false;
   }
   if (task.IsCompleted()) {
-    Info(op + " completed");
+    Context().log->Info(op + " completed");
     return true;
   }
   return false;
@@ -209,23 +200,23 @@ bool ServiceControl::LogTaskCompletion(const sdk::ServiceTask<>& task, std::stri
 
 void ServiceControl::OnMessageReceived(const sdk::Messaging* /*sender*/,
                                        const sdk::PushMessage& e) {
-  Info("Received a new message");
+  Context().log->Info("Received a new message");
   if (e.notification) {
-    Info("title: " + e.notification->title);
-    Info("body: " + e.notification->body);
+    Context().log->Info("title: " + e.notification->title);
+    Context().log->Info("body: " + e.notification->body);
   }
-  if (!e.from.empty()) Info("from: " + e.from);
-  if (e.link) Info("link: " + *e.link);
+  if (!e.from.empty()) Context().log->Info("from: " + e.from);
+  if (e.link) Context().log->Info("link: " + *e.link);
   if (!e.data.empty()) {
-    Info("data:");
-    for (const auto& [key, value] : e.data) Info("  " + key + ": " + value);
+    Context().log->Info("data:");
+    for (const auto& [key, value] : e.data) Context().log->Info("  " + key + ": " + value);
   }
 }
 
 void ServiceControl::OnTokenReceived(const sdk::Messaging* /*sender*/,
                                      const std::string& /*token*/) {
   // The token is a secret of the device: it never reaches the log.
-  Info("Received a push registration token");
+  Context().log->Info("Received a push registration token");
 }
 
 SPINSIGHT_REGISTER_KIND(ServiceControl) { kind.Field("topic", &ServiceControl::topic); }

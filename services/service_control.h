@@ -54,8 +54,6 @@ class ServiceControl : public engine::Component {
 
  private:
   void ApplyPass();
-  void Info(std::string_view line) const;
-  void Error(std::string_view line) const;
 
   // Continuations of service tasks check it, since they may outlive this component.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -25,13 +25,8 @@ float ShowAds::RetryDelay(int attempt) noexcept {
   return std::pow(2.0f, static_cast<float>(std::clamp(attempt, 0, 6)));
 }
 
-void ShowAds::Info(std::string_view line) const {
-  if (GetScene() && Context().log) Context().log->Info(line);
-}
-
 float ShowAds::Now() const {
-  const engine::Clock* clock = GetScene() ? Context().clock : nullptr;
-  return clock ? clock->Time() : 0.0f;
+  return Context().clock->Time();
 }
 
 sdk::AdNetwork* ShowAds::Network() const {
@@ -53,7 +48,7 @@ void ShowAds::Created() {
     engine::Log* log = Context().log;
     social.Init([] {},
                 [log](bool isGameHidden) {
-                  if (log) log->Info(isGameHidden ? "Game hidden" : "Game shown");
+                  log->Info(isGameHidden ? "Game hidden" : "Game shown");
                 });
   }
   SetupAdIDs();
@@ -99,7 +94,7 @@ void ShowAds::OnPause(bool paused) {
 }
 
 void ShowAds::OnSdkInitialized() {
-  Info("Ad SDK initialized");
+  Context().log->Info("Ad SDK initialized");
   InitAdCallbacks();
   CreateBannerAd();
   LoadInterstitial();
@@ -153,7 +148,7 @@ void ShowAds::InitAdCallbacks() {
   rewarded.onDisplayed = {};
   rewarded.onClicked = {};
   rewarded.onHidden = [this](const std::string&, const sdk::AdInfo&) {
-    Info("Rewarded ad hidden");
+    Context().log->Info("Rewarded ad hidden");
     LoadRewardedAd();
   };
   rewarded.onDisplayFailed = [this](const std::string&, const sdk::AdError&, const sdk::AdInfo&) {
@@ -185,7 +180,7 @@ void ShowAds::OnRewardedAdLoadFailedEvent() {
 }
 
 void ShowAds::OnRewardedAdReceivedRewardEvent() {
-  Info("Rewarded ad received reward");
+  Context().log->Info("Rewarded ad received reward");
   ExecuteOnMainThread.Enqueue([this] {
     timeCallShowInter = Now();
     onSuccessEvent.Invoke();

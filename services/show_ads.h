@@ -74,7 +74,6 @@ class ShowAds : public engine::Component {
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::AdInfo& adInfo);
   [[nodiscard]] sdk::AdNetwork* Network() const;
   [[nodiscard]] float Now() const;
-  void Info(std::string_view line) const;
 
   std::string adPlatform_ = "HouseMediation";
   bool isDuplicate_ = false;

@@ -22,14 +22,13 @@ SPINSIGHT_REGISTER_KIND(InputManager) {
 }
 
 double InputManager::Now() const {
-  const engine::Clock* clock = Context().clock;
-  return clock ? clock->TimeExact() : 0.0;
+  return Context().clock->TimeExact();
 }
 
 engine::Vec3 InputManager::PointerToWorld() const {
   const engine::Input* input = Context().input;
   const engine::Camera* camera = Context().mainCamera;
-  if (!input || !camera) return {};
+  if (!camera) return {};
   const engine::Vec2 p = input->Position();
   return camera->ScreenToWorld({p.x, p.y, 0});
 }
@@ -42,7 +41,6 @@ engine::Vec3 InputManager::MousePosToWorld() const {
 
 void InputManager::Update() {
   const engine::Input* input = Context().input;
-  if (!input) return;
   const engine::Vec2 p = input->Position();
   if (input->GetButtonDown()) {
     initialWorldFingerDown = PointerToWorld();

@@ -36,7 +36,7 @@ void RatePopup::OnClose() {
 }
 
 void RatePopup::OnRateButtonClick() {
-  if (GetScene() && Context().log) Context().log->Error("Rate");
+  Context().log->Error("Rate");
   RateController::SetHasRate(true);
   if (Bridge::instance) Bridge::instance->OpenRate();
   OnClose();

@@ -135,7 +135,7 @@ engine::Task UIController::FadeIn(float target, engine::Image* image, float time
   float elapsed = 0;
   while (elapsed < time) {
     image->color = {start.r, start.g, start.b, target * std::clamp(elapsed / time, 0.0f, 1.0f)};
-    elapsed += Context().clock ? Context().clock->DeltaTime() : 0.0f;
+    elapsed += Context().clock->DeltaTime();
     co_await engine::NextFrame{};
   }
   SetAlpha(image, target);
@@ -148,7 +148,7 @@ engine::Task UIController::FadeOut(engine::Image* image, float time, Callback<> 
   for (;;) {
     SetAlpha(image, a0 + (0.0f - a0) * std::clamp(p, 0.0f, 1.0f));
     co_await engine::NextFrame{};
-    p += (Context().clock ? Context().clock->DeltaTime() : 0.0f) / time;
+    p += Context().clock->DeltaTime() / time;
     if (p >= 1) break;
   }
   if (onComplete) onComplete();

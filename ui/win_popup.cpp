@@ -36,9 +36,8 @@ namespace result_popup {
 void ShowRandomTitle(engine::Component& owner, engine::Text* text,
                      const std::vector<std::string>& titles) {
   if (!text || titles.empty()) return;
-  engine::Random* random = owner.Context().random;
   const int count = static_cast<int>(titles.size());
-  const int i = random ? random->Range(0, count) : 0;
+  const int i = owner.Context().random->Range(0, count);
   text->text = titles[static_cast<std::size_t>(i)];
 }
 

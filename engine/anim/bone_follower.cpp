@@ -57,8 +57,7 @@ bool BoneFollower::FollowNow() {
     // Before the skeleton has built its bones there is nothing to say yet.
     if (!hasReportedMissing_ && node && node->GetScene() && (!target || target->IsCreated())) {
       hasReportedMissing_ = true;
-      if (Log* log = Context().log)
-        log->Error("BoneFollower at '" + node->Path() + "': " +
+      Context().log->Error("BoneFollower at '" + node->Path() + "': " +
                    (target ? "no bone '" + boneName + "'" : std::string("no skeleton animation")));
     }
     return false;

@@ -42,8 +42,7 @@ void SkeletonAnimation::Created() {
 }
 
 void SkeletonAnimation::Update() {
-  const Clock* clock = Context().clock;
-  Advance(clock ? clock->DeltaTime() * timeScale : 0.0f);
+  Advance(Context().clock->DeltaTime() * timeScale);
 }
 
 void SkeletonAnimation::OnDestroyed() {
@@ -197,7 +196,7 @@ const SkeletonData* SkeletonAnimation::Data() const noexcept {
 void SkeletonAnimation::ReportError(const std::string& what) const {
   const Node* node = GetNode();
   if (!node || !node->GetScene()) return;
-  if (Log* log = Context().log) log->Error("SkeletonAnimation at '" + node->Path() + "' " + what);
+  Context().log->Error("SkeletonAnimation at '" + node->Path() + "' " + what);
 }
 
 }  // namespace engine

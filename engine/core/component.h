@@ -28,7 +28,7 @@ class Component {
 
   [[nodiscard]] Node* GetNode() const noexcept { return node_; }
   [[nodiscard]] Scene* GetScene() const noexcept;
-  // The engine services of this component's scene; valid once the node is in a scene.
+  // The engine services of this component's scene (off-scene: null objects); never null.
   [[nodiscard]] EngineContext& Context() const;
 
   // The registered kind name, e.g. "RotateObject"; empty for unregistered kinds.

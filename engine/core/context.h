@@ -17,8 +17,8 @@ class Canvas;
 class HttpClient;
 class DataFolder;
 
-// The engine services a scene's components reach. Each service is owned elsewhere (the app,
-// or a test); a missing one is null and the features that need it do nothing.
+// The engine services a scene's components reach. A World owns them and fills every one, with
+// a null object where no real service was installed, so none is ever null.
 struct EngineContext {
   Clock* clock = nullptr;
   Log* log = nullptr;
@@ -32,7 +32,11 @@ struct EngineContext {
   Settings* settings = nullptr;
   HttpClient* http = nullptr;
   DataFolder* dataFolder = nullptr;
-  Camera* mainCamera = nullptr;
+  Camera* mainCamera = nullptr;  // the one service that may be missing: no camera yet
 };
+
+// What a component outside any scene reaches: the calling thread's world of null objects
+// (engine/world), so that even then no service is missing.
+[[nodiscard]] EngineContext& NullContext();
 
 }  // namespace engine

@@ -9,9 +9,8 @@ namespace engine {
 Scene* Component::GetScene() const noexcept { return node_ ? node_->GetScene() : nullptr; }
 
 EngineContext& Component::Context() const {
-  static EngineContext empty;
   Scene* s = GetScene();
-  return s ? s->Context() : empty;
+  return s ? s->Context() : NullContext();
 }
 
 bool Component::IsActiveAndEnabled() const noexcept {

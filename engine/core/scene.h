@@ -17,7 +17,6 @@ class TweenManager;
 // EndFrame() [deferred destruction].
 class Scene {
  public:
-  explicit Scene(EngineContext& context);
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
   ~Scene();
@@ -46,6 +45,8 @@ class Scene {
 
  private:
   friend class Node;
+  friend class World;  // the one maker of scenes: it fills every service of the context
+  explicit Scene(EngineContext& context);
   // Hooks from Node.
   void OnNodeEnteredActive(Node* node);
   void OnNodeLeftActive(Node* node);

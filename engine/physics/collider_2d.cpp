@@ -14,7 +14,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::Created() {
-  if (PhysicsWorld* world = Context().physics) world->Register(*this);
+  Context().physics->Register(*this);
 }
 
 void Collider2D::OnDestroyed() {

@@ -69,7 +69,10 @@ DataFolder::DataFolder(fs::path root, Log* log)
   if (!isUsable_) LogError(log_, "data folder: cannot create " + root_.string());
 }
 
+std::unique_ptr<DataFolder> DataFolder::None() { return std::unique_ptr<DataFolder>(new DataFolder(NoRoot{})); }
+
 fs::path DataFolder::Path(std::string_view relative) const {
+  if (root_.empty()) return {};
   const fs::path rel = fs::path(relative).lexically_normal();
   if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return {};
   for (const auto& part : rel)

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class DataFolder {
   // An empty root means DefaultRoot() (the app passes --data-dir DIR here). The folder is
   // created when missing; a failure is logged and later writes fail.
   explicit DataFolder(std::filesystem::path root = {}, Log* log = nullptr);
+  // No folder at all: nothing is read or written (a world without a data folder).
+  [[nodiscard]] static std::unique_ptr<DataFolder> None();
 
   [[nodiscard]] const std::filesystem::path& Root() const noexcept { return root_; }
   [[nodiscard]] bool IsUsable() const noexcept { return isUsable_; }
@@ -31,6 +34,8 @@ class DataFolder {
   bool Remove(std::string_view relative) const;
 
  private:
+  struct NoRoot {};
+  explicit DataFolder(NoRoot) {}
   std::filesystem::path root_;
   Log* log_ = nullptr;
   bool isUsable_ = false;

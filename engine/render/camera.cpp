@@ -16,11 +16,8 @@ SPINSIGHT_REGISTER_KIND(Camera) {
 
 Vec2 Camera::ScreenSize() const {
   if (screenSizeOverride_) return *screenSizeOverride_;
-  if (GetScene() && Context().renderer) {
-    const Renderer& r = *Context().renderer;
-    return {static_cast<float>(r.ScreenWidth()), static_cast<float>(r.ScreenHeight())};
-  }
-  return {720.0f, 1280.0f};
+  const Renderer& r = *Context().renderer;
+  return {static_cast<float>(r.ScreenWidth()), static_cast<float>(r.ScreenHeight())};
 }
 
 float Camera::Aspect() const {
@@ -48,7 +45,7 @@ Vec3 Camera::ScreenToWorld(Vec3 screen) const {
 }
 
 void Camera::Render() {
-  if (GetScene() && Context().renderer) Render(*Context().renderer);
+  if (GetScene()) Render(*Context().renderer);
 }
 
 void Camera::Render(Renderer& renderer) {

@@ -12,7 +12,7 @@ namespace engine {
 void TweenAnimation::Created() {
   if (type == TweenAnimationType::Fade) {
     alphaTarget_ = GetNode()->GetComponent<AlphaTarget>();
-    if (!alphaTarget_ && Context().log)
+    if (!alphaTarget_)
       Context().log->Error("TweenAnimation at '" + GetNode()->Path() +
                            "': a fade needs an alpha target on the same node");
   }

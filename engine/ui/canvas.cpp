@@ -61,9 +61,8 @@ std::optional<PixelRect> ClipFor(const Node& node, const Affine& toScreen, const
 
 Vec2 Canvas::ScreenSize() const {
   if (screenSizeOverride_) return *screenSizeOverride_;
-  if (const Renderer* r = Context().renderer)
-    return {static_cast<float>(r->ScreenWidth()), static_cast<float>(r->ScreenHeight())};
-  return {720, 1280};
+  const Renderer& r = *Context().renderer;
+  return {static_cast<float>(r.ScreenWidth()), static_cast<float>(r.ScreenHeight())};
 }
 
 float Canvas::ScaleFactor() const {

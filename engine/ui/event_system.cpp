@@ -98,7 +98,6 @@ bool EventSystem::IsPointerOverUI() {
   const EventSystem* current = Current();
   if (!current || !current->GetScene()) return false;
   const Input* input = current->Context().input;
-  if (!input) return false;
   return !RaycastAll(*current->GetScene(), input->Position()).empty();
 }
 
@@ -114,7 +113,6 @@ void EventSystem::Update() {
   // A second event system in the same scene stays idle.
   if (For(GetScene()) != this) return;
   const Input* input = Context().input;
-  if (!input) return;
   ProcessPointer({input->GetButtonDown(), input->GetButton(), input->GetButtonUp(),
                   input->Position()});
 }

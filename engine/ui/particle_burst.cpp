@@ -100,8 +100,7 @@ void ParticleBurst::Start() {
 }
 
 void ParticleBurst::Update() {
-  const Clock* clock = Context().clock;
-  Simulate(clock ? clock->DeltaTime() : 0.0f);
+  Simulate(Context().clock->DeltaTime());
 }
 
 void ParticleBurst::DrawInCanvas(const UiDrawContext& context) {

@@ -170,8 +170,7 @@ ScrollCellView* ScrollListView::GetCellView(const std::shared_ptr<const Template
   if (!cell) {
     if (!hasReportedNoCell_) {
       hasReportedNoCell_ = true;
-      if (Log* log = GetScene() ? Context().log : nullptr)
-        log->Error("ScrollListView at '" + GetNode()->Path() + "': cell template '" +
+      Context().log->Error("ScrollListView at '" + GetNode()->Path() + "': cell template '" +
                    cellTemplate->File() + "' has no ScrollCellView");
     }
     root->Destroy();

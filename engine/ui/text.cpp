@@ -36,8 +36,7 @@ int VerticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
 }  // namespace
 
 void Text::Created() {
-  if (!font)
-    if (ResourceLoader* resources = Context().resources) font = resources->Load<Font>(kDefaultFont);
+  if (!font) font = Context().resources->Load<Font>(kDefaultFont);
 }
 
 Vec2 Text::PreferredSize() const {

@@ -84,8 +84,7 @@ void VideoPlayer::Start() {
 
 void VideoPlayer::Update() {
   if (!isPlaying_) return;
-  const Clock* clock = Context().clock;
-  time_ += clock ? clock->DeltaTime() : 0.0;
+  time_ += Context().clock->DeltaTime();
   Advance();
 }
 

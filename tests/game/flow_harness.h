@@ -20,6 +20,7 @@
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "game/section_settings.h"
 
 namespace flowtest {
@@ -27,35 +28,20 @@ namespace flowtest {
 class Harness {
  public:
   explicit Harness(std::string dataRoot = SPINSIGHT_FIXTURES "/flow")
-      : log(false), audio(&log, &clock), resources(std::move(dataRoot), &log) {
+      : resources(world.Install(std::make_unique<engine::ResourceLoader>(std::move(dataRoot), &log))) {
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       listLines.emplace_back(line);
       if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
     });
-    context.clock = &clock;
-    context.log = &log;
-    context.prefs = &prefs;
-    context.resources = &resources;
-    context.input = &input;
-    context.audio = &audio;
-    context.random = &random;
+    random.Seed(7);
     spinsight::SectionSettings::Bind(&prefs);
-    scene = std::make_unique<engine::Scene>(context);
+    scene = &world.GetScene();
   }
-  ~Harness() {
-    scene.reset();
-    spinsight::SectionSettings::Bind(nullptr);
-  }
+  ~Harness() { spinsight::SectionSettings::Bind(nullptr); }
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    scene->Update();
-    audio.Update(clock.TimeExact());
-    scene->EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -82,15 +68,16 @@ class Harness {
     return n;
   }
 
-  engine::SimulatedClock clock;
-  engine::Log log;
-  engine::PrefsStore prefs;
-  engine::AudioSystem audio;
-  engine::ResourceLoader resources;
-  engine::Input input;
-  engine::Random random{7};
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::Clock& clock = world.GetClock();
+  engine::Log& log = world.GetLog();
+  engine::PrefsStore& prefs = world.GetPrefs();
+  engine::AudioSystem& audio = world.GetAudio();
+  engine::ResourceLoader& resources;
+  engine::Input& input = world.GetInput();
+  engine::Random& random = world.GetRandom();
+  engine::EngineContext& context = world.Context();
+  engine::Scene* scene = nullptr;
   std::vector<std::string> listLines;
   std::vector<std::string> listErrors;
 };

@@ -1,4 +1,4 @@
-// A headless game scene for the puzzle: simulated clock, physics, input, a camera over a
+// A headless game world for the puzzle: simulated clock, physics, input, a camera over a
 // 720 x 1280 screen, audio without a device, the test fixtures as the data root, and the real
 // game controller, which loads the fixture levels (tests/fixtures/levels/Level_N.json).
 #pragma once
@@ -19,6 +19,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "game/game_controller.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
@@ -50,7 +51,6 @@ class PuzzleScene : public ::testing::Test {
     camera->SetScreenSizeOverride(engine::Vec2{720, 1280});
     game = scene.Root()->CreateChild("Game")->AddComponent<GameController>();
   }
-  ~PuzzleScene() override { audio.Close(); }
 
   // Loads fixture level `id` and runs its first frame.
   Level* Load(int id) {
@@ -61,14 +61,7 @@ class PuzzleScene : public ::testing::Test {
     return level;
   }
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    physics.SyncAndStep();
-    scene.Update();
-    audio.Update(clock.TimeExact());
-    scene.EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -148,20 +141,17 @@ class PuzzleScene : public ::testing::Test {
     spin.GetNode()->SetEulerAngles({0, 0, degrees});
   }
 
-  engine::SimulatedClock clock;  // 1/60 s a frame
-  engine::Log log{false};
+  engine::World world;  // the simulated clock: 1/60 s a frame
+  engine::Clock& clock = world.GetClock();
+  engine::Log& log = world.GetLog();
   std::vector<std::string> listError;
-  engine::ResourceLoader loader{std::string(SPINSIGHT_FIXTURES), &log};
-  engine::PhysicsWorld physics{&log};
-  engine::Input input;
-  engine::AudioSystem audio{&log, &clock};
-  engine::EngineContext context{.clock = &clock,
-                                .log = &log,
-                                .resources = &loader,
-                                .input = &input,
-                                .physics = &physics,
-                                .audio = &audio};
-  engine::Scene scene{context};
+  engine::ResourceLoader& loader = world.Install(
+      std::make_unique<engine::ResourceLoader>(std::string(SPINSIGHT_FIXTURES), &log));
+  engine::PhysicsWorld& physics = world.GetPhysics();
+  engine::Input& input = world.GetInput();
+  engine::AudioSystem& audio = world.GetAudio();
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene = world.GetScene();
   engine::Camera* camera = nullptr;
   GameController* game = nullptr;
   Level* level = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// A scene with every engine service the service components use (memory preferences, a fresh
+// A world with every engine service the service components use (memory preferences, a fresh
 // data folder, the game's settings and templates, a seeded random), a log that keeps its
 // lines, and frame helpers on the simulated clock.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "engine/platform/reachability.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "sdk/services.h"
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
@@ -44,36 +45,28 @@ using Overrides = std::vector<std::pair<std::string, std::string>>;
 
 class ServicesWorld {
  public:
-  explicit ServicesWorld(Overrides overrides = {})
-      : dataFolder(folder.Path() / "data") {
+  explicit ServicesWorld(Overrides overrides = {}) {
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       lines.push_back({level, std::string(line)});
     });
     settings.LoadFolder(std::filesystem::path(SPINSIGHT_DATA_DIR) / "settings");
     for (auto& [key, value] : overrides) settings.Set(key, value);
-    context.clock = &clock;
-    context.log = &log;
-    context.prefs = &prefs;
-    context.resources = &loader;
-    context.input = &input;
-    context.random = &random;
-    context.settings = &settings;
-    context.dataFolder = &dataFolder;
+    random.Seed(7);
     ResetStatics();
-    scene = std::make_unique<engine::Scene>(context);
+    scene = &world.GetScene();
   }
   ServicesWorld(const ServicesWorld&) = delete;
   ServicesWorld& operator=(const ServicesWorld&) = delete;
   ~ServicesWorld() {
-    scene.reset();
+    world.RestartScene();
     ResetStatics();
   }
 
   // The next run of the game: a new scene over the same preferences and data folder.
   void Restart() {
-    scene.reset();
+    world.RestartScene();
     ResetStatics();
-    scene = std::make_unique<engine::Scene>(context);
+    scene = &world.GetScene();
   }
 
   [[nodiscard]] sdk::Services& Services() { return sdk::Services::Of(*scene); }
@@ -83,12 +76,7 @@ class ServicesWorld {
     return scene->Root()->CreateChild(std::move(name))->AddComponent<T>();
   }
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    scene->Update();
-    scene->EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -146,17 +134,20 @@ class ServicesWorld {
   }
 
   std::vector<LogLine> lines;
-  engine::Log log{false};
   TestFolder folder;
-  engine::DataFolder dataFolder;
-  engine::SimulatedClock clock;
-  engine::Input input;
-  engine::PrefsStore prefs;
-  engine::Random random{7};
-  engine::Settings settings{&log};
-  engine::ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::DataFolder& dataFolder =
+      world.Install(std::make_unique<engine::DataFolder>(folder.Path() / "data"));
+  engine::Clock& clock = world.GetClock();
+  engine::Input& input = world.GetInput();
+  engine::PrefsStore& prefs = world.GetPrefs();
+  engine::Random& random = world.GetRandom();
+  engine::Settings& settings = world.GetSettings();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &log));
+  engine::EngineContext& context = world.Context();
+  engine::Scene* scene = nullptr;
 };
 
 }  // namespace services_test

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "game/task_util.h"
 
 namespace {
@@ -14,25 +15,18 @@ using spinsight::TaskUtil;
 class TaskUtilDelay : public ::testing::Test {
  protected:
   TaskUtilDelay() {
-    context.clock = &clock;
-    scene = std::make_unique<engine::Scene>(context);
     node = scene->Root()->CreateChild("Owner");
     owner = node->AddComponent<engine::Component>();
   }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      clock.Tick();
-      scene->Update();
-      scene->EndFrame();
-    }
+    for (int i = 0; i < count; ++i) world.Step();
   }
   engine::TaskHandle DelayCounting(float seconds) {
     return TaskUtil::Delay(owner, [this] { ++runs; }, seconds);
   }
 
-  engine::SimulatedClock clock;  // 1/60 s a frame
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;  // the simulated clock: 1/60 s a frame
+  engine::Scene* scene = &world.GetScene();
   engine::Node* node = nullptr;
   engine::Component* owner = nullptr;
   int runs = 0;

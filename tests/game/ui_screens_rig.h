@@ -29,6 +29,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"
@@ -105,46 +106,25 @@ class Screens {
  public:
   explicit Screens(const Prefs& prefs = {}, std::string_view levelText = kLevel)
       : data(levelText),
-        log(false),
-        dataFolder(data.User(), &log),
-        settings(&log),
-        resources(data.Game(), &log),
-        physics(&log),
-        audio(&log, &clock) {
+        dataFolder(world.Install(std::make_unique<engine::DataFolder>(data.User(), &log))),
+        resources(world.Install(std::make_unique<engine::ResourceLoader>(data.Game(), &log))) {
     log.AddSink([this](engine::Log::Level, std::string_view line) { listLines.emplace_back(line); });
     settings.LoadFolder(fs::path(SPINSIGHT_DATA_DIR) / "settings");
     audio.Open(engine::AudioMode::Headless);
     for (const auto& [key, value] : prefs) store.SetInt(key, value);
     spinsight::SectionSettings::Bind(&store);
-    context.clock = &clock;
-    context.log = &log;
-    context.prefs = &store;
-    context.resources = &resources;
-    context.input = &input;
-    context.physics = &physics;
-    context.audio = &audio;
-    context.random = &random;
-    context.settings = &settings;
-    context.dataFolder = &dataFolder;
-    scene = std::make_unique<engine::Scene>(context);
+    random.Seed(7);
+    scene = &world.GetScene();
     isLoaded = resources.Instantiate("Scenes/main", scene->Root()) != nullptr;
   }
   ~Screens() {
-    scene.reset();
+    world.RestartScene();
     spinsight::SectionSettings::Bind(nullptr);
-    audio.Close();
   }
   Screens(const Screens&) = delete;
   Screens& operator=(const Screens&) = delete;
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    physics.SyncAndStep();
-    scene->Update();
-    audio.Update(clock.TimeExact());
-    scene->EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -220,19 +200,20 @@ class Screens {
   }
 
   GameData data;
-  engine::SimulatedClock clock;
-  engine::Log log;
-  engine::PrefsStore store;
-  engine::DataFolder dataFolder;
-  engine::Settings settings;
-  engine::ResourceLoader resources;
-  engine::Input input;
-  engine::PhysicsWorld physics;
-  engine::AudioSystem audio;
-  engine::Random random{7};
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
   std::vector<std::string> listLines;
+  engine::World world;
+  engine::Clock& clock = world.GetClock();
+  engine::Log& log = world.GetLog();
+  engine::PrefsStore& store = world.GetPrefs();
+  engine::DataFolder& dataFolder;
+  engine::Settings& settings = world.GetSettings();
+  engine::ResourceLoader& resources;
+  engine::Input& input = world.GetInput();
+  engine::PhysicsWorld& physics = world.GetPhysics();
+  engine::AudioSystem& audio = world.GetAudio();
+  engine::Random& random = world.GetRandom();
+  engine::EngineContext& context = world.Context();
+  engine::Scene* scene = nullptr;
   bool isLoaded = false;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 extern char** environ;
 
@@ -51,30 +52,23 @@ fs::path MakeDataRoot() {
 
 class Probe {
  public:
-  explicit Probe(bool headless) : log(false), loader(MakeDataRoot().string(), &log) {
+  explicit Probe(bool headless)
+      : world(headless ? std::unique_ptr<engine::Clock>(std::make_unique<engine::SimulatedClock>())
+                       : std::make_unique<engine::RealClock>()),
+        loader(world.Install(
+            std::make_unique<engine::ResourceLoader>(MakeDataRoot().string(), &world.GetLog()))) {
     engine::DisplayOptions options;
     options.isHeadless = headless;
     options.title = "Spinsight backend probe";
-    display = engine::Display::Open(options, log, error);
-    if (!display) return;
-    context.clock = headless ? static_cast<engine::Clock*>(&simClock) : &realClock;
-    context.log = &log;
-    context.input = &input;
-    context.renderer = &display->GetRenderer();
-    context.resources = &loader;
-    scene = std::make_unique<engine::Scene>(context);
+    std::unique_ptr<engine::Display> opened = engine::Display::Open(options, world.GetLog(), error);
+    if (!opened) return;
+    display = &world.InstallDisplay(std::move(opened));
+    world.SetRenderEveryFrame(true);  // the probe reads back every frame, headless too
+    scene = &world.GetScene();
     root = loader.Instantiate("backend_probe", scene->Root());
   }
 
-  void Frame() {
-    context.clock->Tick();
-    display->PumpEvents(&input);
-    input.BeginFrame();
-    scene->Update();
-    engine::RenderScene(*scene, display->GetRenderer(), context.mainCamera);
-    display->Present();
-    scene->EndFrame();
-  }
+  void Frame() { world.Step(); }
 
   // Keeps the last drawn frame for At().
   void Capture() { pixels = display->GetRenderer().ReadPixels(); }
@@ -88,14 +82,11 @@ class Probe {
   }
 
   std::string error;
-  engine::Log log;
-  engine::ResourceLoader loader;
-  engine::SimulatedClock simClock;
-  engine::RealClock realClock;
-  engine::Input input;
-  std::unique_ptr<engine::Display> display;
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::ResourceLoader& loader;
+  engine::Input& input = world.GetInput();
+  engine::Display* display = nullptr;
+  engine::Scene* scene = nullptr;
   engine::Node* root = nullptr;
   std::vector<std::uint8_t> pixels;
 };

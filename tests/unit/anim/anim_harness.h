@@ -14,6 +14,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/sprite.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace anim_test {
 
@@ -32,11 +33,7 @@ class AnimScene : public ::testing::Test {
         {".png"});
   }
 
-  void Frame() {
-    clock.Tick();
-    scene.Update();
-    scene.EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -48,12 +45,14 @@ class AnimScene : public ::testing::Test {
     return tpl ? loader.Instantiate(*tpl, scene.Root()) : nullptr;
   }
 
-  engine::SimulatedClock clock{kStep};
-  engine::Log log{false};
   std::vector<std::string> listError;
-  engine::ResourceLoader loader{std::string(SPINSIGHT_FIXTURES), &log};
-  engine::EngineContext context{.clock = &clock, .log = &log, .resources = &loader};
-  engine::Scene scene{context};
+  engine::World world{std::make_unique<engine::SimulatedClock>(kStep)};
+  engine::Clock& clock = world.GetClock();
+  engine::Log& log = world.GetLog();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(std::string(SPINSIGHT_FIXTURES), &log));
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene = world.GetScene();
 };
 
 // A walker on its own: the fixture skeleton at (10, 0), turned a quarter turn.

@@ -5,15 +5,15 @@
 #include "assets_test_support.h"
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace assets_test {
 namespace {
 
 struct SceneFixture : LoaderFixture {
-  SceneFixture() : scene(context) { Probe::listCreated.clear(); }
-  engine::SimulatedClock clock;
-  engine::EngineContext context{&clock, &log};
-  engine::Scene scene;
+  SceneFixture() { Probe::listCreated.clear(); }
+  engine::World world;
+  engine::Scene& scene = world.GetScene();
 };
 
 constexpr const char* kTree = R"({"name": "Root", "children": [

@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace engine {
 inline void PrintTo(AudioMode mode, std::ostream* os) {
@@ -80,29 +81,25 @@ struct LogLines {
 class AudioWorld {
  public:
   explicit AudioWorld(engine::AudioMode mode)
-      : audio(&log, &clock), context{.clock = &clock, .log = &log, .audio = &audio}, scene(context) {
+      : audio(world.GetAudio()), scene(world.GetScene()) {
     log.SetStderr(false);
     output = OpenForTest(audio, mode);
   }
 
   // One frame, in the game's order: the clock ticks, the scene and then the audio update.
-  void Frame() {
-    clock.Tick();
-    scene.Update();
-    audio.Update(clock.TimeExact());
-    scene.EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Advance(double seconds) {
     const auto frames = static_cast<int>(std::lround(seconds / clock.Step()));
     for (int i = 0; i < frames; ++i) Frame();
   }
 
-  engine::Log log;
-  engine::SimulatedClock clock;
-  engine::AudioSystem audio;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::SimulatedClock& clock = static_cast<engine::SimulatedClock&>(world.GetClock());
+  engine::AudioSystem& audio;
   engine::AudioOutput output = engine::AudioOutput::Closed;
-  engine::EngineContext context;
-  engine::Scene scene;
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene;
 };
 
 // One AudioSource on a node of its own, in a world of the test's audio mode.

@@ -6,6 +6,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/task.h"
 #include "engine/time/tween.h"
+#include "engine/world/world.h"
 #include "unit/core/journal.h"
 #include "unit/core/scene_fixture.h"
 
@@ -122,9 +123,8 @@ TEST_F(Destruction, DestroyingTwiceOrAChildOfADyingNodeIsHarmless) {
 TEST(SceneTeardown, HooksThatAddComponentsAreTornDownToo) {
   Journal journal;
   {
-    SimulatedClock clock;
-    EngineContext context{.clock = &clock};
-    Scene scene(context);
+    World world;
+    Scene& scene = world.GetScene();
     Node* n = scene.Root()->CreateChild("n");
     auto* first = n->AddComponent<Recorder>("first", &journal);
     first->onDestroyed = [&journal, n] {

@@ -49,24 +49,20 @@ TEST_F(PhysicsTest, ColliderJoinsWhenItsNodeFirstBecomesActiveInTheScene) {
 TEST_F(PhysicsTest, SceneTeardownEmptiesTheWorld) {
   for (int i = 0; i < 10; ++i) AddCircle(MakeNode("n", {static_cast<float>(i), 0, 0}), 0.3f);
   EXPECT_EQ(physics.ColliderCount(), 10u);
-  scene.reset();
+  world.RestartScene();
   EXPECT_EQ(physics.ColliderCount(), 0u);
   EXPECT_EQ(physics.OverlapPoint({0, 0}), nullptr);
 }
 
 TEST(PhysicsWorldLifetime, WorldGoneBeforeItsSceneOrAbsent) {
-  engine::EngineContext context;
-  auto physics = std::make_unique<engine::PhysicsWorld>();
-  context.physics = physics.get();
-  auto scene = std::make_unique<engine::Scene>(context);
-  engine::Node* node = scene->Root()->CreateChild("n");
+  engine::World world;
+  engine::Node* node = world.GetScene().Root()->CreateChild("n");
   node->AddComponent<engine::CircleCollider2D>();
-  physics.reset();
-  context.physics = nullptr;
-  node->AddComponent<engine::BoxCollider2D>();  // no world: nothing to join
+  world.Install(std::make_unique<engine::PhysicsWorld>());  // the first physics world goes
+  node->AddComponent<engine::BoxCollider2D>();  // joins the new one
   node->Destroy();
-  scene->EndFrame();
-  scene.reset();  // no use of the vanished world
+  world.GetScene().EndFrame();
+  world.RestartScene();  // no use of the vanished world
   SUCCEED();
 }
 

@@ -10,14 +10,12 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider_shapes_2d.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/world.h"
 
 // A scene whose context holds a physics world, and helpers to place colliders in it.
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() {
-    context.physics = &physics;
-    scene = std::make_unique<engine::Scene>(context);
-  }
+  PhysicsTest() : scene(&world.GetScene()) {}
 
   engine::Node* MakeNode(const std::string& name, engine::Vec3 position = {}, float angle = 0,
                          engine::Vec2 scale = {1, 1}, engine::Node* parent = nullptr) {
@@ -58,7 +56,8 @@ class PhysicsTest : public ::testing::Test {
     return hit ? hit->collider : nullptr;
   }
 
-  engine::PhysicsWorld physics;
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::PhysicsWorld& physics = world.GetPhysics();
+  engine::EngineContext& context = world.Context();
+  engine::Scene* scene;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/world/world.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -16,10 +17,9 @@ TEST(PhysicsRobustness, DegenerateShapesAndQueriesNeverAbort) {
   log.AddSink([&errors](engine::Log::Level level, std::string_view line) {
     if (level == engine::Log::Level::Error) errors.emplace_back(line);
   });
-  engine::PhysicsWorld physics(&log);
-  engine::EngineContext context;
-  context.physics = &physics;
-  engine::Scene scene(context);
+  engine::World world;
+  engine::PhysicsWorld& physics = world.Install(std::make_unique<engine::PhysicsWorld>(&log));
+  engine::Scene& scene = world.GetScene();
   engine::Node* root = scene.Root();
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

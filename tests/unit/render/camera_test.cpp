@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraMapping : public ::testing::TestWithParam<CameraCase> {
  protected:
-  engine::SimulatedClock clock;
-  engine::EngineContext context{.clock = &clock};
-  engine::Scene scene{context};
+  engine::World world;
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene = world.GetScene();
 };
 
 void ExpectNear(Vec3 a, Vec3 b, float tolerance) {
@@ -64,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainCamera, FirstCreatedCameraIsMainUntilDestroyed) {
-  engine::SimulatedClock clock;
-  engine::EngineContext context{.clock = &clock};
-  engine::Scene scene(context);
+  engine::World world;
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene = world.GetScene();
   engine::Node* inactive = scene.Root()->CreateChild("inactive");
   inactive->SetActive(false);
   inactive->AddComponent<engine::Camera>();  // not created yet, so not main
@@ -80,9 +81,8 @@ TEST(MainCamera, FirstCreatedCameraIsMainUntilDestroyed) {
 }
 
 TEST(MainCamera, ScreenSizeComesFromTheDefaultWithoutARenderer) {
-  engine::SimulatedClock clock;
-  engine::EngineContext context{.clock = &clock};
-  engine::Scene scene(context);
+  engine::World world;
+  engine::Scene& scene = world.GetScene();
   auto* camera = scene.Root()->CreateChild("c")->AddComponent<engine::Camera>();
   EXPECT_EQ(camera->ScreenSize(), (Vec2{720, 1280}));
 }

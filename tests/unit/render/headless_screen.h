@@ -13,6 +13,7 @@
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace render_test {
 
@@ -45,31 +46,29 @@ struct Image {
 
 class HeadlessScreen {
  public:
-  explicit HeadlessScreen(int width = 720, int height = 1280) : log(false) {
+  explicit HeadlessScreen(int width = 720, int height = 1280) {
     engine::DisplayOptions options;
     options.isHeadless = true;
     options.screenWidth = width;
     options.screenHeight = height;
     std::string error;
-    display = engine::Display::Open(options, log, error);
-    EXPECT_TRUE(display) << error;
-    context.clock = &clock;
-    context.log = &log;
-    if (display) context.renderer = &display->GetRenderer();
-    scene = std::make_unique<engine::Scene>(context);
+    std::unique_ptr<engine::Display> opened = engine::Display::Open(options, log, error);
+    EXPECT_TRUE(opened) << error;
+    if (opened) display = &world.InstallDisplay(std::move(opened));
+    scene = &world.GetScene();
   }
-  ~HeadlessScreen() { scene.reset(); }
 
   [[nodiscard]] engine::Renderer& Renderer() { return display->GetRenderer(); }
   [[nodiscard]] Image Read() {
     return {Renderer().ScreenWidth(), Renderer().ScreenHeight(), Renderer().ReadPixels()};
   }
 
-  engine::Log log;
-  engine::SimulatedClock clock;
-  engine::EngineContext context;
-  std::unique_ptr<engine::Display> display;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::Clock& clock = world.GetClock();
+  engine::EngineContext& context = world.Context();
+  engine::Display* display = nullptr;
+  engine::Scene* scene = nullptr;
 };
 
 }  // namespace render_test

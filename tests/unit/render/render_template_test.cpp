@@ -9,16 +9,18 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 
 namespace {
 
 class RenderTemplate : public ::testing::Test {
  protected:
-  engine::Log log{false};
-  engine::SimulatedClock clock;
-  engine::ResourceLoader loader{SPINSIGHT_FIXTURES, &log};
-  engine::EngineContext context{.clock = &clock, .log = &log, .resources = &loader};
-  engine::Scene scene{context};
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_FIXTURES, &log));
+  engine::EngineContext& context = world.Context();
+  engine::Scene& scene = world.GetScene();
 };
 
 TEST_F(RenderTemplate, FieldsAndSpriteAssetLoad) {

@@ -4,6 +4,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/world/world.h"
 #include "sdk/ads/test_ad_network.h"
 #include "sdk_test_support.h"
 
@@ -119,7 +120,7 @@ TEST_F(AdShows, AShownAdCanBeLoadedAgainOnlyAfterItCloses) {
 // The drawn ad in a scene: a top canvas with a close button the automation can click.
 class AdOverlayInScene : public SdkTest {
  protected:
-  AdOverlayInScene() : scene(context) {}
+  AdOverlayInScene() = default;
   void Frame() {
     clock.Tick();
     scene.Update();
@@ -135,7 +136,7 @@ class AdOverlayInScene : public SdkTest {
       if (b->GetNode()->Name() == name && b->IsActiveAndEnabled()) out.push_back(b);
     return out;
   }
-  engine::Scene scene;
+  engine::Scene& scene = world.GetScene();
 };
 
 TEST_F(AdOverlayInScene, TheCloseButtonEndsTheAdAndTheOverlayGoes) {

@@ -13,6 +13,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/world/world.h"
 #include "sdk/ads/test_ad_network.h"
 #include "sdk/services.h"
 #include "unit/platform/test_folder.h"
@@ -22,12 +23,8 @@
 class SdkTest : public ::testing::Test {
  protected:
   SdkTest() {
-    context.clock = &clock;
-    context.log = &captured.log;
-    context.settings = &settings;
-    context.dataFolder = &dataFolder;
-    context.resources = &resources;
-    context.http = &http;
+    world.GetLog().AddSink(
+        [this](engine::Log::Level level, std::string_view line) { captured.log.Write(level, line); });
   }
   ~SdkTest() override { sdk::TestAdNetwork::ResetControls(); }
 
@@ -45,12 +42,15 @@ class SdkTest : public ::testing::Test {
 
   TestFolder folder;
   CapturedLog captured;
-  engine::SimulatedClock clock;
-  engine::Settings settings{&captured.log};
-  engine::DataFolder dataFolder{folder.Path(), &captured.log};
-  engine::ResourceLoader resources{SPINSIGHT_DATA_DIR, &captured.log};
-  engine::HttpClient http{&captured.log};
-  engine::EngineContext context;
+  engine::World world;
+  engine::Clock& clock = world.GetClock();
+  engine::Settings& settings = world.GetSettings();
+  engine::DataFolder& dataFolder =
+      world.Install(std::make_unique<engine::DataFolder>(folder.Path(), &world.GetLog()));
+  engine::ResourceLoader& resources =
+      world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &world.GetLog()));
+  engine::HttpClient& http = world.GetHttp();
+  engine::EngineContext& context = world.Context();
 };
 
 // Services without a scene, stepped frame by frame.

@@ -2,6 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/world/world.h"
 #include "sdk/service_task.h"
 #include "sdk/social/social.h"
 #include "sdk/social/test_social.h"
@@ -96,8 +97,7 @@ TEST_F(DependencyAndSocial, ASettingStartsTheSocialSdkInitialised) {
 
 class ServicesOfAScene : public SdkTest {
  protected:
-  ServicesOfAScene() : scene(context) {}
-  engine::Scene scene;
+  engine::Scene& scene = world.GetScene();
 };
 
 TEST_F(ServicesOfAScene, OneSetPerSceneRunByItsFrames) {
@@ -113,8 +113,8 @@ TEST_F(ServicesOfAScene, OneSetPerSceneRunByItsFrames) {
   scene.Update();
   EXPECT_TRUE(isContinued);
 
-  engine::Scene other(context);
-  EXPECT_NE(&sdk::Services::Of(other), &services);
+  engine::World otherWorld;
+  EXPECT_NE(&sdk::Services::Of(otherWorld.GetScene()), &services);
 }
 
 }  // namespace

@@ -128,9 +128,8 @@ TEST_F(TweenKill, TweensDieWithTheirOwnerComponent) {
 TEST_F(TweenKill, ADestroyedSceneKillsItsTweensWithoutRunningThem) {
   int ran = 0;
   {
-    SimulatedClock c;
-    EngineContext ctx{.clock = &c};
-    Scene s(ctx);
+    World w;
+    Scene& s = w.GetScene();
     s.Tweens().Move(s.Root()->CreateChild("x"), {1, 1, 1}, 1.0f).OnComplete([&] { ++ran; });
   }
   EXPECT_EQ(ran, 0);

@@ -37,7 +37,7 @@ struct DrawFixture {
     node->AddComponent<engine::CanvasScaler>();
     canvas = node->AddComponent<engine::Canvas>();
   }
-  ~DrawFixture() { world.scene.reset(); }
+  ~DrawFixture() { world.world.RestartScene(); }
 
   // Draws one frame and keeps its pixels.
   void Draw() {

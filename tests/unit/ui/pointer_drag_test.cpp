@@ -71,9 +71,9 @@ TEST(PointerDrag, DragDeltasFollowThePointer) {
   f.world.Move({360, 660});
   f.world.Move({350, 690});
   EXPECT_EQ(f.drag->lastDelta, (Vec2{-10, 30}));
-  EXPECT_TRUE(engine::EventSystem::For(f.world.scene.get())->IsDragging());
+  EXPECT_TRUE(engine::EventSystem::For(f.world.scene)->IsDragging());
   f.world.Release({350, 690});
-  EXPECT_FALSE(engine::EventSystem::For(f.world.scene.get())->IsDragging());
+  EXPECT_FALSE(engine::EventSystem::For(f.world.scene)->IsDragging());
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(RaycastOrder, PointerOverUiFollowsTheInputPosition) {
 TEST(RaycastOrder, CanvasAddsOneEventSystemToItsScene) {
   Tree tree;
   EXPECT_EQ(tree.world.scene->FindAll<engine::EventSystem>().size(), 1u);
-  EXPECT_EQ(engine::EventSystem::For(tree.world.scene.get()), engine::EventSystem::Current());
+  EXPECT_EQ(engine::EventSystem::For(tree.world.scene), engine::EventSystem::Current());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/world/world.h"
 
 namespace ui_test {
 
@@ -46,14 +47,7 @@ inline engine::Node* AddImage(engine::Node* parent, std::string name, float size
 }
 
 struct UiWorld {
-  UiWorld() {
-    context.clock = &clock;
-    context.input = &input;
-    context.log = &log;
-    context.resources = &loader;
-    scene = std::make_unique<engine::Scene>(context);
-  }
-  ~UiWorld() { scene.reset(); }
+  UiWorld() : scene(&world.GetScene()) {}
 
   // A 720 × 1280 reference canvas on a screen of `screen` pixels.
   engine::Canvas* AddCanvas(std::string name = "Canvas", int order = 0,
@@ -67,12 +61,7 @@ struct UiWorld {
     return canvas;
   }
 
-  void Frame() {
-    clock.Tick();
-    input.BeginFrame();
-    scene->Update();
-    scene->EndFrame();
-  }
+  void Frame() { world.Step(); }
   void Press(engine::Vec2 p) {
     input.InjectPress(p.x, p.y);
     Frame();
@@ -86,12 +75,14 @@ struct UiWorld {
     Frame();
   }
 
-  engine::Log log{false};
-  engine::SimulatedClock clock;
-  engine::Input input;
-  engine::ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::Clock& clock = world.GetClock();
+  engine::Input& input = world.GetInput();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &log));
+  engine::EngineContext& context = world.Context();
+  engine::Scene* scene;
 };
 
 }  // namespace ui_test

@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/time/clock.h"
 #include "engine/video/video_player.h"
+#include "engine/world/world.h"
 #include "video_fixture.h"
 
 namespace video_test {
@@ -17,29 +18,21 @@ namespace {
 
 struct PlayerWorld {
   PlayerWorld() {
-    context.clock = &clock;
-    context.log = &log;
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       if (level == engine::Log::Level::Error) errors.emplace_back(line);
     });
-    scene = std::make_unique<engine::Scene>(context);
     player = scene->Root()->CreateChild("Video")->AddComponent<engine::VideoPlayer>();
     player->url = FixturePath();
   }
-  ~PlayerWorld() { scene.reset(); }
   void RunFor(double seconds) {
     const double end = clock.TimeExact() + seconds - 1e-9;
-    while (clock.TimeExact() < end) {
-      clock.Tick();
-      scene->Update();
-      scene->EndFrame();
-    }
+    while (clock.TimeExact() < end) world.Step();
   }
-  engine::Log log{false};
   std::vector<std::string> errors;
-  engine::SimulatedClock clock;
-  engine::EngineContext context;
-  std::unique_ptr<engine::Scene> scene;
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::Clock& clock = world.GetClock();
+  engine::Scene* scene = &world.GetScene();
   engine::VideoPlayer* player = nullptr;
 };
 

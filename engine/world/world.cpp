@@ -1,0 +1,120 @@
+#include "engine/world/world.h"
+
+#include "engine/assets/resource_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/platform/random.h"
+#include "engine/platform/settings.h"
+#include "engine/render/display.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/time/clock.h"
+
+namespace engine {
+
+World::World(std::unique_ptr<Clock> clock)
+    : log_(std::make_unique<Log>(false)),
+      clock_(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
+      input_(std::make_unique<Input>()),
+      random_(std::make_unique<Random>()),
+      dataFolder_(DataFolder::None()),
+      settings_(std::make_unique<Settings>(log_.get())),
+      prefs_(std::make_unique<PrefsStore>()),
+      resources_(std::make_unique<ResourceLoader>(std::string{}, log_.get())),
+      physics_(std::make_unique<PhysicsWorld>(log_.get())),
+      audio_(std::make_unique<AudioSystem>(log_.get(), clock_.get())),
+      http_(std::make_unique<HttpClient>(log_.get())),
+      renderer_(std::make_unique<NullRenderer>()) {
+  context_.clock = clock_.get();
+  context_.log = log_.get();
+  context_.prefs = prefs_.get();
+  context_.resources = resources_.get();
+  context_.input = input_.get();
+  context_.physics = physics_.get();
+  context_.renderer = renderer_.get();
+  context_.audio = audio_.get();
+  context_.random = random_.get();
+  context_.settings = settings_.get();
+  context_.http = http_.get();
+  context_.dataFolder = dataFolder_.get();
+}
+
+World::~World() {
+  scene_.reset();
+  audio_->Close();
+}
+
+void World::Put(std::unique_ptr<Renderer> renderer) {
+  renderer_ = std::move(renderer);
+  context_.renderer = renderer_.get();
+}
+void World::Put(std::unique_ptr<PrefsStore> prefs) {
+  prefs_ = std::move(prefs);
+  context_.prefs = prefs_.get();
+}
+void World::Put(std::unique_ptr<Settings> settings) {
+  settings_ = std::move(settings);
+  context_.settings = settings_.get();
+}
+void World::Put(std::unique_ptr<ResourceLoader> resources) {
+  resources_ = std::move(resources);
+  context_.resources = resources_.get();
+}
+void World::Put(std::unique_ptr<Random> random) {
+  random_ = std::move(random);
+  context_.random = random_.get();
+}
+void World::Put(std::unique_ptr<DataFolder> dataFolder) {
+  dataFolder_ = std::move(dataFolder);
+  context_.dataFolder = dataFolder_.get();
+}
+void World::Put(std::unique_ptr<PhysicsWorld> physics) {
+  physics_ = std::move(physics);
+  context_.physics = physics_.get();
+}
+
+Display& World::InstallDisplay(std::unique_ptr<Display> display) {
+  display_ = std::move(display);
+  context_.renderer = &display_->GetRenderer();
+  renderer_.reset();
+  isRenderEveryFrame_ = !display_->IsHeadless();
+  return *display_;
+}
+
+Scene& World::GetScene() {
+  if (!scene_) scene_.reset(new Scene(context_));
+  return *scene_;
+}
+
+void World::RestartScene() { scene_.reset(); }
+
+void World::Step() {
+  Scene& scene = GetScene();
+  clock_->Tick();
+  if (display_ && !display_->PumpEvents(input_.get())) isQuitRequested_ = true;
+  input_->BeginFrame();
+  http_->Poll();
+  physics_->SyncAndStep();
+  scene.Update();
+  audio_->Update(clock_->TimeExact());
+  if (isRenderEveryFrame_) {
+    Render();
+    if (display_) display_->Present();
+  }
+  scene.EndFrame();
+}
+
+EngineContext& NullContext() {
+  thread_local World nullWorld;
+  return nullWorld.Context();
+}
+
+void World::Render() { RenderScene(GetScene(), *context_.renderer, context_.mainCamera); }
+
+}  // namespace engine

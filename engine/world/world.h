@@ -1,0 +1,120 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/context.h"
+#include "engine/time/clock.h"
+
+namespace engine {
+
+class AudioSystem;
+class DataFolder;
+class Display;
+class HttpClient;
+class Input;
+class Log;
+class PhysicsWorld;
+class PrefsStore;
+class Random;
+class Renderer;
+class ResourceLoader;
+class Scene;
+class Settings;
+
+// One running game: every engine service, the scene, and the frame step. Each service exists
+// from construction as its null object, which does nothing harmful: a silent log, the
+// simulated clock (1/60 s a frame), an in-memory preferences store, empty settings, audio that
+// keeps time without a device until opened, physics with no colliders, a renderer that draws
+// nothing on a 720 x 1280 screen, an HTTP client with no transfers, a resource loader over an
+// empty data root, an empty data folder. Install() puts a real one in its place; do that before
+// the scene is first reached, since components keep the services they were created with.
+//
+// Step() is one frame, always in this order:
+//   1. clock tick          one tick of the game clock
+//   2. input               the window's events (with a display), then Input::BeginFrame()
+//   3. HTTP poll           finished transfers call back before any hook sees the frame
+//   4. physics step        colliders synced from their nodes, the Box2D world stepped
+//   5. scene update        before-first-frame hooks, every-frame hooks (creation order),
+//                          timed tasks, tweens
+//   6. audio update        voices that ended are let go, on the same clock
+//   7. rendering           when rendering every frame (a window, or SetRenderEveryFrame)
+//   8. deferred destruction what was destroyed during the frame goes
+class World {
+ public:
+  // `clock` null: the simulated clock.
+  explicit World(std::unique_ptr<Clock> clock = nullptr);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  // The scene goes first, so its components still reach every service.
+  ~World();
+
+  [[nodiscard]] Log& GetLog() const noexcept { return *log_; }
+  [[nodiscard]] Clock& GetClock() const noexcept { return *clock_; }
+  [[nodiscard]] Input& GetInput() const noexcept { return *input_; }
+  [[nodiscard]] PhysicsWorld& GetPhysics() const noexcept { return *physics_; }
+  [[nodiscard]] Renderer& GetRenderer() const noexcept { return *context_.renderer; }
+  [[nodiscard]] AudioSystem& GetAudio() const noexcept { return *audio_; }
+  [[nodiscard]] HttpClient& GetHttp() const noexcept { return *http_; }
+  [[nodiscard]] PrefsStore& GetPrefs() const noexcept { return *prefs_; }
+  [[nodiscard]] Settings& GetSettings() const noexcept { return *settings_; }
+  [[nodiscard]] ResourceLoader& GetResources() const noexcept { return *resources_; }
+  [[nodiscard]] Random& GetRandom() const noexcept { return *random_; }
+  [[nodiscard]] DataFolder& GetDataFolder() const noexcept { return *dataFolder_; }
+  // Null without a display.
+  [[nodiscard]] Display* GetDisplay() const noexcept { return display_.get(); }
+  [[nodiscard]] EngineContext& Context() noexcept { return context_; }
+
+  // Replaces the service T derives from (a renderer, preferences store, settings, resource
+  // loader, random source, data folder or physics world) and hands the new one back.
+  template <class T>
+  T& Install(std::unique_ptr<T> service) {
+    T& installed = *service;
+    Put(std::move(service));
+    return installed;
+  }
+  // The window (or its headless stand-in): its renderer becomes the world's, its events feed
+  // the input, and a window is rendered and presented every frame.
+  Display& InstallDisplay(std::unique_ptr<Display> display);
+
+  // Made on first use, with the services installed by then.
+  [[nodiscard]] Scene& GetScene();
+  // Destroys the scene (every component's destroyed hook runs); the next GetScene() makes a
+  // fresh one over the same services, as the next run of the game would find them.
+  void RestartScene();
+
+  // One frame, in the order written above.
+  void Step();
+  // Draws the scene through the main camera now (a screenshot wants the current frame).
+  void Render();
+  void SetRenderEveryFrame(bool isEveryFrame) noexcept { isRenderEveryFrame_ = isEveryFrame; }
+  // The player closed the window.
+  [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
+
+ private:
+  void Put(std::unique_ptr<Renderer> renderer);
+  void Put(std::unique_ptr<PrefsStore> prefs);
+  void Put(std::unique_ptr<Settings> settings);
+  void Put(std::unique_ptr<ResourceLoader> resources);
+  void Put(std::unique_ptr<Random> random);
+  void Put(std::unique_ptr<DataFolder> dataFolder);
+  void Put(std::unique_ptr<PhysicsWorld> physics);
+
+  std::unique_ptr<Log> log_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<DataFolder> dataFolder_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<ResourceLoader> resources_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Display> display_;
+  EngineContext context_;
+  std::unique_ptr<Scene> scene_;
+  bool isRenderEveryFrame_ = false;
+  bool isQuitRequested_ = false;
+};
+
+}  // namespace engine
