@@ -23,7 +23,7 @@ using AudioClipList = std::vector<std::shared_ptr<engine::AudioClip>>;
 class SoundManager : public engine::Component {
   SPINSIGHT_KIND(SoundManager)
  public:
-  static inline SoundManager* instance = nullptr;
+  static inline thread_local SoundManager* instance = nullptr;
 
   AudioClipList listMusicGamePlay;
   AudioClipList listMusicMainMenu;

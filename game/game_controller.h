@@ -23,7 +23,7 @@ class GameController : public engine::Component {
  public:
   enum class State { UI = 0, Play = 1 };
 
-  static inline GameController* instance = nullptr;
+  static inline thread_local GameController* instance = nullptr;
   static constexpr const char* LevelPath = "Levels/Level_";
 
   State currentState = State::UI;

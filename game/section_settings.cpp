@@ -6,7 +6,8 @@ namespace spinsight {
 
 namespace {
 
-engine::PrefsStore* store = nullptr;
+// Per thread: each thread runs its own world (the level checker runs several).
+thread_local engine::PrefsStore* store = nullptr;
 
 bool GetFlag(const char* key, bool defaultValue) {
   if (!store) return defaultValue;

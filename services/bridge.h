@@ -20,7 +20,7 @@ namespace spinsight {
 class Bridge : public engine::Component {
   SPINSIGHT_KIND(Bridge)
  public:
-  static inline Bridge* instance = nullptr;
+  static inline thread_local Bridge* instance = nullptr;
 
   // Deferred game-side work, above all a rewarded video's pay-out.
   ActionQueue ExecuteOnMainThread;

@@ -9,7 +9,7 @@ class GlobalVariable {
   static constexpr float kDefaultTimerad = 30;
   // The least number of seconds between two interstitials; the remote key "adduration"
   // replaces it.
-  static inline float timerad = kDefaultTimerad;
+  static inline thread_local float timerad = kDefaultTimerad;
 };
 
 }  // namespace spinsight

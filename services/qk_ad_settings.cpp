@@ -10,7 +10,7 @@ namespace spinsight {
 namespace {
 
 std::unique_ptr<QKAdSettings>& Cached() {
-  static std::unique_ptr<QKAdSettings> cached;
+  static thread_local std::unique_ptr<QKAdSettings> cached;  // per world's thread
   return cached;
 }
 

@@ -34,7 +34,7 @@ class QUcrossinstall : public engine::Component {
   QUcrossinstall();
   ~QUcrossinstall() override;
 
-  static inline QUcrossinstall* instance = nullptr;
+  static inline thread_local QUcrossinstall* instance = nullptr;
   static constexpr const char* CROSS_INFO = "adsInfor";
   static constexpr const char* CROSS_TOTAL = "CROSS_TOTAL";
 

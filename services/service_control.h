@@ -26,7 +26,7 @@ class ServiceControl : public engine::Component {
   ServiceControl();
   ~ServiceControl() override;
 
-  static inline ServiceControl* mInstance = nullptr;
+  static inline thread_local ServiceControl* mInstance = nullptr;
   sdk::DependencyStatus dependencyStatus = sdk::DependencyStatus::UnavailableOther;
   // The push topic, the game's package identifier; the setting "ServiceControl.topic" wins.
   std::string topic;

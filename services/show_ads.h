@@ -31,7 +31,7 @@ class ShowAds : public engine::Component {
   std::string rewardedAdUnitId;
   int retryInterAttempt = 0;
   int retryRVAttempt = 0;
-  static inline ShowAds* mInstance = nullptr;
+  static inline thread_local ShowAds* mInstance = nullptr;
   // Game-clock time from which the interstitial spacing counts; negative: no spacing.
   float timeCallShowInter = 0;
   bool isShowMediationDebugger = false;

@@ -22,7 +22,7 @@ class Data;
 class ListLevel : public engine::Component, public engine::ScrollListDelegate {
   SPINSIGHT_KIND(ListLevel)
  public:
-  static inline ListLevel* instance = nullptr;
+  static inline thread_local ListLevel* instance = nullptr;
   static constexpr float kCellViewSize = 275;
 
   engine::Node* container = nullptr;

@@ -11,7 +11,7 @@ class RatePopup;
 class RateController : public engine::Component {
   SPINSIGHT_KIND(RateController)
  public:
-  static inline RateController* instance = nullptr;
+  static inline thread_local RateController* instance = nullptr;
 
   static constexpr const char* HasRateKey = "HasRateKey";
   static constexpr const char* RateLevelKey = "RateLevelKey";

@@ -28,7 +28,7 @@ class WinPopup;
 class UIController : public engine::Component {
   SPINSIGHT_KIND(UIController)
  public:
-  static inline UIController* instance = nullptr;
+  static inline thread_local UIController* instance = nullptr;
 
   static constexpr float kFadeScreenTime = 0.45f;
   static constexpr float kPanelAlpha = 190.0f / 255.0f;

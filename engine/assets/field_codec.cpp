@@ -1,5 +1,6 @@
 #include "engine/assets/field_codec.h"
 
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -71,10 +72,15 @@ std::string KindLabel(std::type_index type) {
 
 bool CachedMatch(const KindMatcher& matcher, const KindInfo& kind) {
   // The derivation test throws, so remember its answers.
+  static std::mutex lock;
   static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
   const auto key = std::make_pair(matcher.type, kind.type);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  {
+    std::lock_guard guard(lock);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
   const bool match = kind.type == matcher.type || matcher.matches(kind);
+  std::lock_guard guard(lock);
   cache.emplace(key, match);
   return match;
 }

@@ -1,5 +1,6 @@
 #include "engine/assets/registry.h"
 
+#include <mutex>
 #include <cstdio>
 
 namespace engine {
@@ -28,10 +29,15 @@ bool KindInfo::IsA(const KindInfo& other) const {
     if (base == other.type) return true;
   if (!throwPointer || !other.catches) return false;
   // The test throws, so remember its answers.
+  static std::mutex lock;
   static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
   const auto key = std::make_pair(type, other.type);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  {
+    std::lock_guard guard(lock);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
   const bool derived = other.catches(throwPointer);
+  std::lock_guard guard(lock);
   cache.emplace(key, derived);
   return derived;
 }

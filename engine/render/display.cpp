@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -12,6 +13,15 @@
 #include "engine/render/software_renderer.h"
 
 namespace engine {
+
+// SDL's video subsystem is one per process: worlds on several threads start and stop it
+// one at a time.
+namespace {
+std::mutex& VideoLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
 
 struct Display::Impl {
   Log* log = nullptr;
@@ -35,7 +45,10 @@ struct Display::Impl {
     if (target) SDL_DestroyTexture(target);
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
-    if (hasVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (hasVideo) {
+      std::lock_guard lock(VideoLock());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
 
   // Where the logical screen sits in a w × h area, keeping its shape.
@@ -134,7 +147,10 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, Log& log, 
   impl->width = std::max(1, options.screenWidth);
   impl->height = std::max(1, options.screenHeight);
   impl->targetFps = options.targetFrameRate;
-  error = options.isHeadless ? OpenHeadless(*impl) : OpenWindow(*impl, options);
+  {
+    std::lock_guard lock(VideoLock());
+    error = options.isHeadless ? OpenHeadless(*impl) : OpenWindow(*impl, options);
+  }
   if (!error.empty()) return nullptr;
   impl->lastPresent = SDL_GetPerformanceCounter();
   return std::unique_ptr<Display>(new Display(std::move(impl)));

@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 std::vector<EventSystem*>& LiveSystems() {
-  static std::vector<EventSystem*> systems;
+  static thread_local std::vector<EventSystem*> systems;  // per world's thread
   return systems;
 }
 

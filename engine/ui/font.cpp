@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "engine/render/texture.h"
 
@@ -15,7 +16,15 @@ namespace engine {
 
 namespace {
 
+// The font renderer's library is one per process: faces are opened and closed one at a time,
+// whichever thread's world asks.
+std::mutex& TtfLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 bool EnsureTtf(std::string& error) {
+  std::lock_guard lock(TtfLock());
   if (TTF_WasInit() > 0) return true;
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font renderer: ") + TTF_GetError();
@@ -76,6 +85,7 @@ struct Font::Impl {
   mutable std::map<int, TTF_Font*> sizes;
 
   ~Impl() {
+    std::lock_guard lock(TtfLock());
     for (auto& entry : sizes)
       if (entry.second) TTF_CloseFont(entry.second);
   }
@@ -84,6 +94,7 @@ struct Font::Impl {
     pixelSize = std::clamp(pixelSize, 1, 1024);
     if (auto it = sizes.find(pixelSize); it != sizes.end()) return it->second;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::lock_guard lock(TtfLock());
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     sizes.emplace(pixelSize, font);
     return font;

@@ -25,7 +25,7 @@ struct Controls {
 };
 
 Controls& TheControls() {
-  static Controls controls;
+  static thread_local Controls controls;  // per world's thread
   return controls;
 }
 

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/section_settings.h"
@@ -29,7 +28,7 @@ constexpr const char* kUsage =
     "  --level N      check only level N (repeatable)\n"
     "  --markdown     print the table as Markdown\n"
     "  --json         print one JSON line per level\n"
-    "  --jobs N       worker processes (default: one per core, at most one per level)\n"
+    "  --jobs N       worker threads (default: one per usable core, at most one per level)\n"
     "  --data DIR     check the levels of another data folder (it must be named data)\n"
     "  --solution N   print a shortest winning line of level N as an automation script\n"
     "  --atlas FILE   write one PNG of every level's starting position\n";
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
   }
 
   if (args.listLevel.empty()) args.listLevel = AllLevels();
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = spinsight::levels::WorkerPool::UsableCores();
   const auto reports =
       spinsight::levels::WorkerPool::CheckAll(args.listLevel, args.jobs > 0 ? args.jobs : cores,
                                               args.dataRoot);
