@@ -15,9 +15,11 @@ namespace spinsight {
 // EventDispacher<T>, EventDispacher<T, U>. An event raised with one int reaches only the
 // handlers registered through EventDispacher<int> under that name.
 //
-// A name's handlers are an immutable chain: adding or removing stores a new chain, so a
-// dispatch already running keeps calling the chain it started with. AddListener and
-// RemoveListener lock the table; Dispatch does not, so it must not race with them.
+// Thread-safe: any thread may add, remove and dispatch at any time. A name's handlers are an
+// immutable chain: adding or removing stores a new chain under the table's lock, and Dispatch
+// takes the current chain under that lock and calls it after letting go, on the dispatching
+// thread. So a handler may add or remove handlers (itself too), and a dispatch already running
+// keeps calling the chain it started with.
 template <class... Args>
 class EventDispacher {
  public:
@@ -59,10 +61,13 @@ class EventDispacher {
   // Calls the name's handlers in the order they were added.
   static void Dispatch(std::string_view eventType, Args... args) {
     Table& table = GetTable();
-    const auto it = table.entries.find(eventType);
-    if (it == table.entries.end()) return;
-    // Holding the chain keeps it alive even if a handler removes the entry.
-    const std::shared_ptr<const Chain> chain = it->second;
+    std::shared_ptr<const Chain> chain;  // keeps it alive even if a handler removes the entry
+    {
+      std::lock_guard lock(table.lock);
+      const auto it = table.entries.find(eventType);
+      if (it == table.entries.end()) return;
+      chain = it->second;
+    }
     for (const Handler& handler : *chain) handler(args...);
   }
 

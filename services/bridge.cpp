@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/services.h"
 #include "services/qu_crossinstall.h"
@@ -35,6 +36,11 @@ void Bridge::Update() {
 
 std::string Bridge::LevelText(int lv) {
   return lv >= 0 && lv < 10 ? "0" + std::to_string(lv) : std::to_string(lv);
+}
+
+bool Bridge::IsFullScreenAdShowing(engine::Scene& scene) {
+  sdk::Services* services = sdk::Services::Find(scene);
+  return services && services->Ads().IsShowingFullScreen();
 }
 
 float Bridge::ContainerScale(float referenceWidth, float referenceHeight) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Node;
+class Scene;
 }
 
 namespace spinsight {
@@ -55,6 +56,9 @@ class Bridge : public engine::Component {
   // The container scale for a canvas reference resolution: width / 1280 for a landscape
   // reference, width / 720 otherwise.
   [[nodiscard]] static float ContainerScale(float referenceWidth, float referenceHeight);
+  // Whether a full-screen ad covers the game in `scene` (the interface asks here, never the
+  // ad network itself).
+  [[nodiscard]] static bool IsFullScreenAdShowing(engine::Scene& scene);
 
  protected:
   void Created() override;

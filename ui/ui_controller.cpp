@@ -18,8 +18,7 @@
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
-#include "sdk/ads/ad_network.h"
-#include "sdk/services.h"
+#include "services/bridge.h"
 #include "services/cross_ads_event.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
@@ -264,8 +263,7 @@ void UIController::UpdateSoundState() {
 namespace {
 
 std::string ScreenName(engine::Scene& scene) {
-  if (sdk::Services* services = sdk::Services::Find(scene))
-    if (services->Ads().IsShowingFullScreen()) return "ad";
+  if (Bridge::IsFullScreenAdShowing(scene)) return "ad";
   const UIController* ui = UIController::instance;
   if (RateController::instance && IsShowing(RateController::instance->ratePopup)) return "rate";
   if (!ui) return "none";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "events/event_dispacher.h"
@@ -120,6 +122,31 @@ TEST(EventsDispatcher, AHandlerRemovingTheWholeEntryMidDispatchIsSafe) {
 TEST(EventsDispatcher, AnEmptyHandlerIsNotRegistered) {
   EventDispacher<>::AddListener("events.empty", Callback<>());
   EXPECT_FALSE(EventDispacher<>::HasEntry("events.empty"));
+}
+
+TEST(EventsDispatcher, DispatchFromOtherThreadsWhileTheChainChangesReachesEveryHandler) {
+  std::atomic<int> steady{0};
+  std::atomic<int> coming{0};
+  const Callback<> always = [&] { ++steady; };
+  const Callback<> sometimes = [&] { ++coming; };
+  EventDispacher<>::AddListener("events.threads", always);
+  constexpr int kThreads = 4;
+  constexpr int kDispatches = 2000;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([] {
+        for (int i = 0; i < kDispatches; ++i) EventDispacher<>::Dispatch("events.threads");
+      });
+    for (int i = 0; i < kDispatches; ++i) {
+      EventDispacher<>::AddListener("events.threads", sometimes);
+      EventDispacher<>::RemoveListener("events.threads", sometimes);
+    }
+  }
+  EXPECT_EQ(steady.load(), kThreads * kDispatches);
+  EXPECT_LE(coming.load(), kThreads * kDispatches);
+  EXPECT_EQ(EventDispacher<>::ListenerCount("events.threads"), 1u);
+  EventDispacher<>::RemoveListener("events.threads", always);
 }
 
 }  // namespace
