@@ -18,6 +18,7 @@
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
 #include "engine/time/clock.h"
+#include "game/automation_fields.h"
 #include "game/section_settings.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
@@ -82,7 +83,8 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
 
   world.Install(std::make_unique<engine::ResourceLoader>(gameData, &log));
   // Only the player's window hands links to the system; headless runs log them.
-  engine::LinkOpener::SetLaunching(!rt->isHeadless_);
+  world.GetLinks().SetLaunching(!rt->isHeadless_);
+  spinsight::AddAutomationFields(world.GetAutomation());
   return rt;
 }
 

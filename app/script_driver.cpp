@@ -112,7 +112,7 @@ bool ScriptDriver::Execute(const ScriptCommand& cmd, std::string& error) {
       }
       return true;
     case K::Set:
-      return engine::Automation::Instance().RunControl(cmd.text, cmd.value, error);
+      return runtime_.GetWorld().GetAutomation().RunControl(cmd.text, cmd.value, error);
     case K::Quit:
       isQuit_ = true;
       return true;
@@ -147,7 +147,7 @@ bool ScriptDriver::Click(const std::string& path, std::string& error) {
 }
 
 bool ScriptDriver::Turn(const std::string& spin, float degrees, float seconds, std::string& error) {
-  const auto grip = engine::Automation::Instance().LocateSpin(runtime_.GetScene(), spin);
+  const auto grip = runtime_.GetWorld().GetAutomation().Locate(runtime_.GetScene(), "spin", spin);
   if (!grip) {
     error = "no spin '" + spin + "' in the loaded level";
     return false;
@@ -181,7 +181,7 @@ void ScriptDriver::Dump() {
   j["log"] = listLogLines_;
   listLogLines_.clear();
   j["prefs"] = runtime_.GetPrefs().ToJson();
-  for (const auto& [name, field] : engine::Automation::Instance().DumpFields()) {
+  for (const auto& [name, field] : runtime_.GetWorld().GetAutomation().DumpFields()) {
     nlohmann::json value = field(runtime_.GetScene());
     if (!value.is_null()) j[name] = std::move(value);
   }

@@ -12,7 +12,6 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/platform/automation.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
@@ -267,40 +266,5 @@ SPINSIGHT_REGISTER_KIND(GameController) {
       .Operation("DOWin", &GameController::DOWin)
       .Operation("DOLose", &GameController::DOLose);
 }
-
-namespace {
-
-nlohmann::json CurrentLevelFlag(bool Level::*flag) {
-  const GameController* game = GameController::instance;
-  return game && game->currentLevel && game->currentLevel->*flag;
-}
-
-[[maybe_unused]] const bool registeredDumpFields = [] {
-  auto& automation = engine::Automation::Instance();
-  automation.AddDumpField("state", [](engine::Scene&) -> nlohmann::json {
-    const GameController* game = GameController::instance;
-    if (!game) return nullptr;
-    return game->currentState == GameController::State::Play ? "Play" : "UI";
-  });
-  automation.AddDumpField("level", [](engine::Scene&) -> nlohmann::json {
-    const GameController* game = GameController::instance;
-    if (!game) return nullptr;
-    return game->currentLevelID;
-  });
-  automation.AddDumpField("won", [](engine::Scene&) { return CurrentLevelFlag(&Level::isWin); });
-  automation.AddDumpField("lost",
-                          [](engine::Scene&) { return CurrentLevelFlag(&Level::isLose); });
-  automation.AddDumpField("hint", [](engine::Scene&) -> nlohmann::json {
-    const GameController* game = GameController::instance;
-    Level* level = game ? game->currentLevel : nullptr;
-    if (!level) return {{"step", 0}, {"count", 0}, {"shown", false}};
-    return {{"step", level->CurrentHintStep()},
-            {"count", level->HintCount()},
-            {"shown", level->isShowedHint}};
-  });
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace spinsight

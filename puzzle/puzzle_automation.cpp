@@ -162,14 +162,4 @@ std::optional<engine::Automation::Grip> PuzzleAutomation::LocateSpin(engine::Sce
   return engine::Automation::Grip{{c.x, c.y}, {g.x, g.y}};
 }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
-  auto& automation = engine::Automation::Instance();
-  automation.AddDumpField("spins", &PuzzleAutomation::DumpSpins);
-  automation.AddDumpField("items", &PuzzleAutomation::DumpItems);
-  automation.SetSpinLocator(&PuzzleAutomation::LocateSpin);
-  return true;
-}();
-}  // namespace
-
 }  // namespace spinsight

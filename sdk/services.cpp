@@ -48,25 +48,28 @@ void Poll(T* service, double now) {
   if (auto* pollable = dynamic_cast<Pollable*>(service)) pollable->Poll(now);
 }
 
-const bool kDumpRegistered = [] {
-  engine::Automation::Instance().AddDumpField("ads", [](engine::Scene& scene) -> nlohmann::json {
-    Services* services = Services::Find(scene);
-    if (!services) return nullptr;
-    nlohmann::json j;
-    AdNetwork& ads = services->Ads();
-    j["initialized"] = ads.IsInitialized();
-    j["fullScreen"] = ads.IsShowingFullScreen();
-    if (auto* test = dynamic_cast<TestAdNetwork*>(&ads)) {
-      static constexpr const char* kNames[] = {"interstitial", "rewarded", "appOpen", "banner"};
-      if (auto format = test->ShowingFormat()) j["showing"] = kNames[static_cast<int>(*format)];
-      j["debugger"] = test->IsDebuggerShowing();
-    }
-    return j;
-  });
-  return true;
-}();
 
 }  // namespace
+
+nlohmann::json Services::AutomationState(engine::Scene& scene) {
+  Services* services = Services::Find(scene);
+  if (!services) return nullptr;
+  nlohmann::json j;
+  AdNetwork& ads = services->Ads();
+  j["initialized"] = ads.IsInitialized();
+  j["fullScreen"] = ads.IsShowingFullScreen();
+  if (auto* test = dynamic_cast<TestAdNetwork*>(&ads)) {
+    static constexpr const char* kNames[] = {"interstitial", "rewarded", "appOpen", "banner"};
+    if (auto format = test->ShowingFormat()) j["showing"] = kNames[static_cast<int>(*format)];
+    j["debugger"] = test->IsDebuggerShowing();
+  }
+  return j;
+}
+
+void Services::AddAutomation(engine::Automation& automation) {
+  automation.AddDumpField("ads", &Services::AutomationState);
+  TestAdNetwork::AddControls(automation);
+}
 
 Services::Services(engine::EngineContext& context, engine::Node* overlayParent)
     : context_(context), dispatcher_(std::make_shared<Dispatcher>()) {

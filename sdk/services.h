@@ -1,7 +1,9 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 
 namespace engine {
+class Automation;
 class Component;
 class Node;
 class Scene;
@@ -36,6 +38,9 @@ class Services {
   [[nodiscard]] static Services& Of(const engine::Component& component);
   // Null when the scene has none yet.
   [[nodiscard]] static Services* Find(const engine::Scene& scene);
+  // The sdk's part of automation runs: the "ads" dump field and the test network's controls.
+  static void AddAutomation(engine::Automation& automation);
+  [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
 
   [[nodiscard]] AdNetwork& Ads() noexcept { return *ads_; }
   [[nodiscard]] Analytics& GetAnalytics() noexcept { return *analytics_; }

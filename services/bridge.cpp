@@ -123,7 +123,7 @@ void Bridge::HideCrossAds(engine::Node* /*container*/) {
 void Bridge::OpenLink(std::string_view settingKey, std::string_view fallback) {
   std::string url(fallback);
   url = Context().settings->GetString(settingKey, fallback);
-  engine::LinkOpener::Open(url, Context().log);
+  Context().links->Open(url, Context().log);
 }
 
 void Bridge::OpenRate() {

@@ -7,7 +7,6 @@
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/platform/automation.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/link_opener.h"
@@ -56,24 +55,21 @@ bool ParseId(std::string_view text, int& id) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The panel in automation dumps: whether it is up, what it shows, and the cache state.
-const bool kDumpRegistered = [] {
-  engine::Automation::Instance().AddDumpField("crossAds", [](engine::Scene&) -> nlohmann::json {
-    QUcrossinstall* cross = QUcrossinstall::instance;
-    if (!cross || !cross->HasPanel()) return nullptr;
-    nlohmann::json j;
-    j["panel"] = cross->crossAdsPanel->GetNode()->ActiveInHierarchy();
-    j["shown"] = cross->tv && cross->tv->ActiveInHierarchy();
-    j["name"] = cross->txtShowName ? cross->txtShowName->text : std::string();
-    j["id"] = cross->input ? nlohmann::json(cross->input->ID) : nlohmann::json(nullptr);
-    j["total"] = cross->CrossAdsTotal();
-    j["downloads"] = cross->ActiveDownloads();
-    return j;
-  });
-  return true;
-}();
 
 }  // namespace
+
+nlohmann::json QUcrossinstall::AutomationState(engine::Scene&) {
+  QUcrossinstall* cross = QUcrossinstall::instance;
+  if (!cross || !cross->HasPanel()) return nullptr;
+  nlohmann::json j;
+  j["panel"] = cross->crossAdsPanel->GetNode()->ActiveInHierarchy();
+  j["shown"] = cross->tv && cross->tv->ActiveInHierarchy();
+  j["name"] = cross->txtShowName ? cross->txtShowName->text : std::string();
+  j["id"] = cross->input ? nlohmann::json(cross->input->ID) : nlohmann::json(nullptr);
+  j["total"] = cross->CrossAdsTotal();
+  j["downloads"] = cross->ActiveDownloads();
+  return j;
+}
 
 QUcrossinstall::QUcrossinstall() = default;
 QUcrossinstall::~QUcrossinstall() = default;
@@ -314,8 +310,7 @@ void QUcrossinstall::HideAds() {
 void QUcrossinstall::LoadLinkGame() {
   // Before the first reveal there is nothing to open.
   if (!input) return;
-  if (engine::Reachability::IsReachable())
-    engine::LinkOpener::Open(input->GameUrl, Context().log);
+  if (Context().reachability->IsReachable()) Context().links->Open(input->GameUrl, Context().log);
   else if (HasPanel() && txtShowName)
     txtShowName->text = "Connect Internet!";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ class QUcrossinstall : public engine::Component {
   ~QUcrossinstall() override;
 
   static inline thread_local QUcrossinstall* instance = nullptr;
+  // For automation dumps: whether the panel is up, what it shows, and the cache state.
+  [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
   static constexpr const char* CROSS_INFO = "adsInfor";
   static constexpr const char* CROSS_TOTAL = "CROSS_TOTAL";
 

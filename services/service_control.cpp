@@ -9,7 +9,6 @@
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/platform/automation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
 #include "sdk/messaging/messaging.h"
@@ -23,12 +22,6 @@ namespace spinsight {
 namespace {
 constexpr const char* kKeyAdDuration = "adduration";
 constexpr const char* kKeyAdInhouse = "ad_inhouse";
-
-const bool kDumpRegistered = [] {
-  engine::Automation::Instance().AddDumpField(
-      "timerad", [](engine::Scene&) -> nlohmann::json { return GlobalVariable::timerad; });
-  return true;
-}();
 }  // namespace
 
 ServiceControl::ServiceControl() = default;

@@ -25,6 +25,10 @@ float ShowAds::RetryDelay(int attempt) noexcept {
   return std::pow(2.0f, static_cast<float>(std::clamp(attempt, 0, 6)));
 }
 
+void ShowAds::AddAutomation(engine::Automation& automation) {
+  sdk::Services::AddAutomation(automation);
+}
+
 float ShowAds::Now() const {
   return Context().clock->Time();
 }

@@ -8,6 +8,10 @@
 #include "engine/core/component.h"
 #include "services/action_queue.h"
 
+namespace engine {
+class Automation;
+}  // namespace engine
+
 namespace sdk {
 class AdNetwork;
 struct AdInfo;
@@ -40,6 +44,8 @@ class ShowAds : public engine::Component {
   engine::HandlerList onSuccessEvent;
 
   [[nodiscard]] static ShowAds* Instance() noexcept { return mInstance; }
+  // The ad network's part of automation runs (its dump field and controls).
+  static void AddAutomation(engine::Automation& automation);
 
   void ShowAd(engine::HandlerList successEvent);
   void ShowInterstitial();

@@ -9,7 +9,6 @@
 #include "engine/assets/field_codec.h"
 #include "engine/assets/template.h"
 #include "engine/core/node.h"
-#include "engine/platform/automation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_list_view.h"
 #include "game/game_controller.h"
@@ -57,18 +56,16 @@ nlohmann::json VisibleLevels(const ListLevel& list) {
   return out;
 }
 
-[[maybe_unused]] const bool registeredDump = [] {
-  engine::Automation::Instance().AddDumpField("list", [](engine::Scene&) -> nlohmann::json {
-    const ListLevel* list = ListLevel::instance;
-    if (!list) return nullptr;
-    return {{"showing", list->showing},
-            {"scroll", list->scroller ? list->scroller->ScrollPosition() : 0.0f},
-            {"visibleLevels", VisibleLevels(*list)}};
-  });
-  return true;
-}();
 
 }  // namespace
+
+nlohmann::json ListLevel::AutomationState(engine::Scene&) {
+  const ListLevel* list = ListLevel::instance;
+  if (!list) return nullptr;
+  return {{"showing", list->showing},
+          {"scroll", list->scroller ? list->scroller->ScrollPosition() : 0.0f},
+          {"visibleLevels", VisibleLevels(*list)}};
+}
 
 void ListLevel::Created() {
   instance = this;

@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ class ListLevel : public engine::Component, public engine::ScrollListDelegate {
   SPINSIGHT_KIND(ListLevel)
  public:
   static inline thread_local ListLevel* instance = nullptr;
+  // For automation dumps: showing, scroll position and the levels wholly in view.
+  [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
   static constexpr float kCellViewSize = 275;
 
   engine::Node* container = nullptr;

@@ -8,7 +8,6 @@
 #include "audio/sound_manager.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/platform/automation.h"
 #include "engine/render/sprite.h"
 #include "engine/time/clock.h"
 #include "engine/time/tween.h"
@@ -262,7 +261,7 @@ void UIController::UpdateSoundState() {
 
 namespace {
 
-std::string ScreenName(engine::Scene& scene) {
+std::string ScreenNameOf(engine::Scene& scene) {
   if (Bridge::IsFullScreenAdShowing(scene)) return "ad";
   const UIController* ui = UIController::instance;
   if (RateController::instance && IsShowing(RateController::instance->ratePopup)) return "rate";
@@ -281,7 +280,7 @@ nlohmann::json Scales(const std::vector<engine::Node*>& nodes) {
   return out;
 }
 
-nlohmann::json UiState(engine::Scene&) {
+nlohmann::json UiStateOf() {
   const UIController* ui = UIController::instance;
   if (!ui) return nullptr;
   nlohmann::json j;
@@ -308,16 +307,12 @@ nlohmann::json UiState(engine::Scene&) {
   return j;
 }
 
-[[maybe_unused]] const bool registeredDump = [] {
-  auto& automation = engine::Automation::Instance();
-  automation.AddDumpField("screen", [](engine::Scene& scene) -> nlohmann::json {
-    return ScreenName(scene);
-  });
-  automation.AddDumpField("ui", UiState);
-  return true;
-}();
 
 }  // namespace
+
+std::string UIController::AutomationScreen(engine::Scene& scene) { return ScreenNameOf(scene); }
+
+nlohmann::json UIController::AutomationState(engine::Scene&) { return UiStateOf(); }
 
 SPINSIGHT_REGISTER_KIND(UIController) {
   kind.Field("listLevel", &UIController::listLevel)

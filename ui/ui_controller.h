@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,9 @@ class UIController : public engine::Component {
   SPINSIGHT_KIND(UIController)
  public:
   static inline thread_local UIController* instance = nullptr;
+  // For automation dumps: the screen in front ("ad", "rate", "win", …), and the interface state.
+  [[nodiscard]] static std::string AutomationScreen(engine::Scene& scene);
+  [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
 
   static constexpr float kFadeScreenTime = 0.45f;
   static constexpr float kPanelAlpha = 190.0f / 255.0f;

@@ -16,6 +16,9 @@ class Camera;
 class Canvas;
 class HttpClient;
 class DataFolder;
+class LinkOpener;
+class Reachability;
+class Automation;
 
 // The engine services a scene's components reach. A World owns them and fills every one, with
 // a null object where no real service was installed, so none is ever null.
@@ -32,6 +35,9 @@ struct EngineContext {
   Settings* settings = nullptr;
   HttpClient* http = nullptr;
   DataFolder* dataFolder = nullptr;
+  LinkOpener* links = nullptr;
+  Reachability* reachability = nullptr;
+  Automation* automation = nullptr;
   Camera* mainCamera = nullptr;  // the one service that may be missing: no camera yet
 };
 

@@ -2,40 +2,49 @@
 
 namespace engine {
 
-Automation& Automation::Instance() {
-  static Automation instance;
-  return instance;
-}
-
-void Automation::AddDumpField(std::string name, DumpField field) {
-  for (auto& [n, f] : dumpFields_)
+namespace {
+template <class T>
+void Put(std::vector<std::pair<std::string, T>>& list, std::string name, T value) {
+  for (auto& [n, v] : list)
     if (n == name) {
-      f = std::move(field);
+      v = std::move(value);
       return;
     }
-  dumpFields_.emplace_back(std::move(name), std::move(field));
+  list.emplace_back(std::move(name), std::move(value));
+}
+
+template <class T>
+const T* Get(const std::vector<std::pair<std::string, T>>& list, std::string_view name) {
+  for (const auto& [n, v] : list)
+    if (n == name) return &v;
+  return nullptr;
+}
+}  // namespace
+
+void Automation::AddDumpField(std::string name, DumpField field) {
+  Put(dumpFields_, std::move(name), std::move(field));
 }
 
 void Automation::AddControl(std::string name, Control control) {
-  for (auto& [n, c] : controls_)
-    if (n == name) {
-      c = std::move(control);
-      return;
-    }
-  controls_.emplace_back(std::move(name), std::move(control));
+  Put(controls_, std::move(name), std::move(control));
+}
+
+void Automation::AddLocator(std::string sort, Locator locator) {
+  Put(locators_, std::move(sort), std::move(locator));
 }
 
 bool Automation::RunControl(std::string_view name, std::string_view value,
                             std::string& error) const {
-  for (const auto& [n, c] : controls_)
-    if (n == name) return c(value, error);
+  if (const Control* control = Get(controls_, name)) return (*control)(value, error);
   error = "unknown control '" + std::string(name) + "'";
   return false;
 }
 
-std::optional<Automation::Grip> Automation::LocateSpin(Scene& scene, std::string_view name) const {
-  if (!spinLocator_) return std::nullopt;
-  return spinLocator_(scene, name);
+std::optional<Automation::Grip> Automation::Locate(Scene& scene, std::string_view sort,
+                                                   std::string_view name) const {
+  const Locator* locator = Get(locators_, sort);
+  if (!locator || !*locator) return std::nullopt;
+  return (*locator)(scene, name);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// Hooks through which game and sdk code take part in automation runs without the driver
-// knowing them: extra fields of the state dump, `set NAME VALUE` controls, and how to find a
-// spin to turn. Registered once, at start-up, from static initialisers or Created hooks.
+// What an automation run may read and change of a running game, as the game registers it:
+// extra fields of the state dump, `set NAME VALUE` controls, and named locators that say where
+// on the screen to act on a named thing of some sort. One per World; the engine knows the
+// names only as text.
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,31 +23,33 @@ class Automation {
   using DumpField = std::function<nlohmann::json(Scene&)>;
   // A control: applies `value`; on failure fills `error` and returns false.
   using Control = std::function<bool(std::string_view value, std::string& error)>;
-  // Where to grab a spin: its centre and a point inside its press area, in screen pixels
-  // (origin bottom-left, y up).
+  // Where to act on a thing: its centre and a point to press, in screen pixels (origin
+  // bottom-left, y up).
   struct Grip {
     Vec2 centre;
     Vec2 grab;
   };
-  using SpinLocator = std::function<std::optional<Grip>(Scene&, std::string_view name)>;
+  // Finds the thing called `name`, or nothing.
+  using Locator = std::function<std::optional<Grip>(Scene&, std::string_view name)>;
 
-  static Automation& Instance();
-
+  // A second registration under a name replaces the first.
   void AddDumpField(std::string name, DumpField field);
   void AddControl(std::string name, Control control);
-  void SetSpinLocator(SpinLocator locator) { spinLocator_ = std::move(locator); }
+  void AddLocator(std::string sort, Locator locator);
 
   [[nodiscard]] const std::vector<std::pair<std::string, DumpField>>& DumpFields() const {
     return dumpFields_;
   }
   // Runs the control; an unknown name is an error.
   bool RunControl(std::string_view name, std::string_view value, std::string& error) const;
-  [[nodiscard]] std::optional<Grip> LocateSpin(Scene& scene, std::string_view name) const;
+  // Nothing when no locator of that sort is registered or it finds no such thing.
+  [[nodiscard]] std::optional<Grip> Locate(Scene& scene, std::string_view sort,
+                                           std::string_view name) const;
 
  private:
   std::vector<std::pair<std::string, DumpField>> dumpFields_;
   std::vector<std::pair<std::string, Control>> controls_;
-  SpinLocator spinLocator_;
+  std::vector<std::pair<std::string, Locator>> locators_;
 };
 
 }  // namespace engine

@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 
-std::mutex gMutex;
-bool gIsLaunching = false;
-std::vector<std::string> gHistory;
-
 bool Launch(const std::string& url, Log* log) {
   std::string program = "xdg-open";
   std::string argument = url;
@@ -53,9 +49,9 @@ bool LinkOpener::Open(std::string_view url, Log* log) {
   const std::string link(url);
   bool isLaunching = false;
   {
-    std::lock_guard lock(gMutex);
-    isLaunching = gIsLaunching;
-    gHistory.push_back(link);
+    std::lock_guard lock(mutex_);
+    isLaunching = isLaunching_;
+    history_.push_back(link);
   }
   if (!isLaunching) {
     if (log) log->Info("link opener: would open " + link);
@@ -66,23 +62,23 @@ bool LinkOpener::Open(std::string_view url, Log* log) {
 }
 
 void LinkOpener::SetLaunching(bool isLaunching) {
-  std::lock_guard lock(gMutex);
-  gIsLaunching = isLaunching;
+  std::lock_guard lock(mutex_);
+  isLaunching_ = isLaunching;
 }
 
-bool LinkOpener::IsLaunching() {
-  std::lock_guard lock(gMutex);
-  return gIsLaunching;
+bool LinkOpener::IsLaunching() const {
+  std::lock_guard lock(mutex_);
+  return isLaunching_;
 }
 
-std::vector<std::string> LinkOpener::History() {
-  std::lock_guard lock(gMutex);
-  return gHistory;
+std::vector<std::string> LinkOpener::History() const {
+  std::lock_guard lock(mutex_);
+  return history_;
 }
 
 void LinkOpener::ClearHistory() {
-  std::lock_guard lock(gMutex);
-  gHistory.clear();
+  std::lock_guard lock(mutex_);
+  history_.clear();
 }
 
 }  // namespace engine

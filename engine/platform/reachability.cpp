@@ -4,17 +4,12 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <atomic>
 #include <string_view>
 
-#include "engine/platform/automation.h"
 
 namespace engine {
 
 namespace {
-
-// -1: no override; 0 or 1 otherwise.
-std::atomic<int> gOverride{-1};
 
 bool IsCarrierName(std::string_view name) {
   for (std::string_view prefix : {"wwan", "ppp", "rmnet", "usb"})
@@ -22,22 +17,10 @@ bool IsCarrierName(std::string_view name) {
   return false;
 }
 
-const bool kControlRegistered = [] {
-  Automation::Instance().AddControl("network", [](std::string_view value, std::string& error) {
-    if (value == "0" || value == "1") {
-      Reachability::SetOverride(value == "1");
-      return true;
-    }
-    error = "network takes 0 or 1";
-    return false;
-  });
-  return true;
-}();
-
 }  // namespace
 
-NetworkReachability Reachability::Current() {
-  const int forced = gOverride.load();
+NetworkReachability Reachability::Current() const {
+  const int forced = override_.load();
   if (forced >= 0)
     return forced ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
   ifaddrs* list = nullptr;
@@ -61,7 +44,7 @@ NetworkReachability Reachability::Current() {
 }
 
 void Reachability::SetOverride(std::optional<bool> isReachable) {
-  gOverride.store(isReachable ? (*isReachable ? 1 : 0) : -1);
+  override_.store(isReachable ? (*isReachable ? 1 : 0) : -1);
 }
 
 }  // namespace engine

@@ -5,11 +5,14 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/automation.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/link_opener.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/settings.h"
 #include "engine/render/display.h"
 #include "engine/render/null_renderer.h"
@@ -30,7 +33,10 @@ World::World(std::unique_ptr<Clock> clock)
       physics_(std::make_unique<PhysicsWorld>(log_.get())),
       audio_(std::make_unique<AudioSystem>(log_.get(), clock_.get())),
       http_(std::make_unique<HttpClient>(log_.get())),
-      renderer_(std::make_unique<NullRenderer>()) {
+      renderer_(std::make_unique<NullRenderer>()),
+      links_(std::make_unique<LinkOpener>()),
+      reachability_(std::make_unique<Reachability>()),
+      automation_(std::make_unique<Automation>()) {
   context_.clock = clock_.get();
   context_.log = log_.get();
   context_.prefs = prefs_.get();
@@ -43,6 +49,17 @@ World::World(std::unique_ptr<Clock> clock)
   context_.settings = settings_.get();
   context_.http = http_.get();
   context_.dataFolder = dataFolder_.get();
+  context_.links = links_.get();
+  context_.reachability = reachability_.get();
+  context_.automation = automation_.get();
+  automation_->AddControl("network", [this](std::string_view value, std::string& error) {
+    if (value != "0" && value != "1") {
+      error = "network takes 0 or 1";
+      return false;
+    }
+    reachability_->SetOverride(value == "1");
+    return true;
+  });
 }
 
 World::~World() {
@@ -73,6 +90,17 @@ void World::Put(std::unique_ptr<Random> random) {
 void World::Put(std::unique_ptr<DataFolder> dataFolder) {
   dataFolder_ = std::move(dataFolder);
   context_.dataFolder = dataFolder_.get();
+  context_.links = links_.get();
+  context_.reachability = reachability_.get();
+  context_.automation = automation_.get();
+  automation_->AddControl("network", [this](std::string_view value, std::string& error) {
+    if (value != "0" && value != "1") {
+      error = "network takes 0 or 1";
+      return false;
+    }
+    reachability_->SetOverride(value == "1");
+    return true;
+  });
 }
 void World::Put(std::unique_ptr<PhysicsWorld> physics) {
   physics_ = std::move(physics);

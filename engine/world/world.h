@@ -7,6 +7,9 @@
 namespace engine {
 
 class AudioSystem;
+class Automation;
+class LinkOpener;
+class Reachability;
 class DataFolder;
 class Display;
 class HttpClient;
@@ -25,7 +28,8 @@ class Settings;
 // simulated clock (1/60 s a frame), an in-memory preferences store, empty settings, audio that
 // keeps time without a device until opened, physics with no colliders, a renderer that draws
 // nothing on a 720 x 1280 screen, an HTTP client with no transfers, a resource loader over an
-// empty data root, an empty data folder. Install() puts a real one in its place; do that before
+// empty data root, no data folder, a link opener that only logs, the real reachability check,
+// and an automation table holding only the `network` control (which overrides that check). Install() puts a real one in its place; do that before
 // the scene is first reached, since components keep the services they were created with.
 //
 // Step() is one frame, always in this order:
@@ -59,6 +63,9 @@ class World {
   [[nodiscard]] ResourceLoader& GetResources() const noexcept { return *resources_; }
   [[nodiscard]] Random& GetRandom() const noexcept { return *random_; }
   [[nodiscard]] DataFolder& GetDataFolder() const noexcept { return *dataFolder_; }
+  [[nodiscard]] LinkOpener& GetLinks() const noexcept { return *links_; }
+  [[nodiscard]] Reachability& GetReachability() const noexcept { return *reachability_; }
+  [[nodiscard]] Automation& GetAutomation() const noexcept { return *automation_; }
   // Null without a display.
   [[nodiscard]] Display* GetDisplay() const noexcept { return display_.get(); }
   [[nodiscard]] EngineContext& Context() noexcept { return context_; }
@@ -110,6 +117,9 @@ class World {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<Reachability> reachability_;
+  std::unique_ptr<Automation> automation_;
   std::unique_ptr<Display> display_;
   EngineContext context_;
   std::unique_ptr<Scene> scene_;

@@ -29,9 +29,9 @@ Controls& TheControls() {
   return controls;
 }
 
-void AddFlagControl(const char* name, std::optional<bool> Controls::*slot,
-                    void (TestAdNetwork::*apply)(bool)) {
-  engine::Automation::Instance().AddControl(
+void AddFlagControl(engine::Automation& automation, const char* name,
+                    std::optional<bool> Controls::*slot, void (TestAdNetwork::*apply)(bool)) {
+  automation.AddControl(
       name, [name, slot, apply](std::string_view value, std::string& error) {
         if (value != "0" && value != "1") {
           error = std::string(name) + " takes 0 or 1";
@@ -45,12 +45,6 @@ void AddFlagControl(const char* name, std::optional<bool> Controls::*slot,
       });
 }
 
-const bool kControlsRegistered = [] {
-  AddFlagControl("ads.fill", &Controls::fill, &TestAdNetwork::SetFill);
-  AddFlagControl("ads.fail", &Controls::fail, &TestAdNetwork::SetFail);
-  AddFlagControl("ads.reward", &Controls::reward, &TestAdNetwork::SetRewardGranted);
-  return true;
-}();
 
 bool IsWellFormedKey(const std::string& key) {
   return key.size() == kKeyLength && std::all_of(key.begin(), key.end(), [](unsigned char c) {
@@ -79,6 +73,12 @@ double Revenue(AdFormat format) {
 }
 
 }  // namespace
+
+void TestAdNetwork::AddControls(engine::Automation& automation) {
+  AddFlagControl(automation, "ads.fill", &Controls::fill, &TestAdNetwork::SetFill);
+  AddFlagControl(automation, "ads.fail", &Controls::fail, &TestAdNetwork::SetFail);
+  AddFlagControl(automation, "ads.reward", &Controls::reward, &TestAdNetwork::SetRewardGranted);
+}
 
 std::string_view AdFormatLabel(AdFormat format) noexcept {
   switch (format) {

@@ -12,6 +12,7 @@
 #include "sdk/pollable.h"
 
 namespace engine {
+class Automation;
 class Node;
 struct EngineContext;
 }  // namespace engine
@@ -80,6 +81,9 @@ class TestAdNetwork final : public AdNetwork, public Pollable {
   [[nodiscard]] engine::Color BannerColor(const std::string& adUnitId) const;
   // The automation controls' remembered values are forgotten (between tests).
   static void ResetControls();
+  // The `ads.fill`, `ads.fail` and `ads.reward` automation controls, for every live network and
+  // those made later on this thread.
+  static void AddControls(engine::Automation& automation);
 
  private:
   enum class UnitState { Idle, Loading, Ready, Showing };

@@ -12,7 +12,7 @@ class FlowAutomation : public flowtest::FlowScene {
  protected:
   nlohmann::json Dump() {
     nlohmann::json j;
-    for (const auto& [name, field] : engine::Automation::Instance().DumpFields())
+    for (const auto& [name, field] : h->scene->Context().automation->DumpFields())
       if (auto value = field(*h->scene); !value.is_null()) j[name] = value;
     return j;
   }

@@ -21,6 +21,7 @@
 #include "engine/platform/random.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/automation_fields.h"
 #include "game/section_settings.h"
 
 namespace flowtest {
@@ -34,6 +35,7 @@ class Harness {
       if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
     });
     random.Seed(7);
+    spinsight::AddAutomationFields(world.GetAutomation());
     spinsight::SectionSettings::Bind(&prefs);
     scene = &world.GetScene();
   }

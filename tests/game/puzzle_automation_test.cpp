@@ -15,7 +15,7 @@ using spinsight::PuzzleAutomation;
 using PuzzleDump = PuzzleScene;
 
 nlohmann::json Field(engine::Scene& scene, const std::string& name) {
-  for (const auto& [key, field] : engine::Automation::Instance().DumpFields())
+  for (const auto& [key, field] : scene.Context().automation->DumpFields())
     if (key == name) return field(scene);
   ADD_FAILURE() << "no dump field " << name;
   return nullptr;

@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/automation_fields.h"
 #include "game/game_controller.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
@@ -44,6 +45,7 @@ class PuzzleScene : public ::testing::Test {
       if (level == engine::Log::Level::Error) listError.emplace_back(line);
     });
     audio.Open(engine::AudioMode::Headless);
+    spinsight::AddAutomationFields(world.GetAutomation());
     engine::Node* cameraNode = scene.Root()->CreateChild("Camera");
     cameraNode->SetPosition({0, 0, -10});
     camera = cameraNode->AddComponent<engine::Camera>();

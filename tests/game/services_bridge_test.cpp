@@ -122,7 +122,7 @@ TEST(ServiceBridge, LinksGoToTheLinkOpener) {
   BridgeRig rig;
   rig.bridge->OpenRate();
   rig.bridge->MoreGame();
-  const auto history = engine::LinkOpener::History();
+  const auto history = rig.world.context.links->History();
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[0], rig.world.settings.GetString("Bridge.rateUrl"));
   EXPECT_EQ(history[1], rig.world.settings.GetString("Bridge.moreGameUrl"));

@@ -143,7 +143,7 @@ TEST(CrossPanel, AScreenDestroyedWithThePanelInItLeavesNoDanglingPanel) {
   menu.event->ShowCrossAds();
   menu.event->HideCrossAds();
   rig.cross->LoadLinkGame();
-  for (const auto& [name, field] : engine::Automation::Instance().DumpFields()) {
+  for (const auto& [name, field] : rig.world.context.automation->DumpFields()) {
     if (name == "crossAds") {
       EXPECT_TRUE(field(*rig.world.scene).is_null());
     }
@@ -156,7 +156,7 @@ TEST(CrossPanel, ATapOpensTheShownGameOnceAndNothingBeforeAPromotion) {
   menu.event->ShowCrossAds();  // nothing cached: the tap handler is set, no promotion picked
   rig.world.RunFor(1);
   rig.cross->crossAdsPanel->ClickCross();
-  EXPECT_TRUE(engine::LinkOpener::History().empty());
+  EXPECT_TRUE(rig.world.context.links->History().empty());
   EXPECT_EQ(rig.cross->txtShowName->text, "");
 
   Cache(rig);
@@ -165,7 +165,7 @@ TEST(CrossPanel, ATapOpensTheShownGameOnceAndNothingBeforeAPromotion) {
     rig.world.RunFor(1);
   }
   rig.cross->crossAdsPanel->ClickCross();
-  EXPECT_EQ(engine::LinkOpener::History(), std::vector<std::string>{kSeven.GameUrl});
+  EXPECT_EQ(rig.world.context.links->History(), std::vector<std::string>{kSeven.GameUrl});
 }
 
 TEST(CrossPanel, OfflineTheTapSaysConnectInternet) {
@@ -175,10 +175,10 @@ TEST(CrossPanel, OfflineTheTapSaysConnectInternet) {
   menu.event->ShowCrossAds();
   rig.world.RunFor(1);
   std::string error;
-  ASSERT_TRUE(engine::Automation::Instance().RunControl("network", "0", error)) << error;
+  ASSERT_TRUE(rig.world.context.automation->RunControl("network", "0", error)) << error;
   rig.cross->crossAdsPanel->ClickCross();
   EXPECT_EQ(rig.cross->txtShowName->text, "Connect Internet!");
-  EXPECT_TRUE(engine::LinkOpener::History().empty());
+  EXPECT_TRUE(rig.world.context.links->History().empty());
   menu.event->ShowCrossAds();
   rig.world.RunFor(1);
   EXPECT_EQ(rig.cross->txtShowName->text, "Seven") << "until the next reveal";

@@ -28,6 +28,7 @@
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/automation_fields.h"
 #include "sdk/services.h"
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
@@ -52,6 +53,7 @@ class ServicesWorld {
     settings.LoadFolder(std::filesystem::path(SPINSIGHT_DATA_DIR) / "settings");
     for (auto& [key, value] : overrides) settings.Set(key, value);
     random.Seed(7);
+    spinsight::AddAutomationFields(world.GetAutomation());
     ResetStatics();
     scene = &world.GetScene();
   }
@@ -126,11 +128,11 @@ class ServicesWorld {
     return -1;
   }
 
-  static void ResetStatics() {
+  void ResetStatics() {
     spinsight::GlobalVariable::timerad = spinsight::GlobalVariable::kDefaultTimerad;
     spinsight::QKAdSettings::ClearCache();
-    engine::LinkOpener::ClearHistory();
-    engine::Reachability::SetOverride(true);
+    world.GetLinks().ClearHistory();
+    world.GetReachability().SetOverride(true);
   }
 
   std::vector<LogLine> lines;

@@ -83,21 +83,19 @@ TEST(UiRate, RefusesToCloseInItsFirstSecond) {
 }
 
 TEST(UiRate, RatingEarlyOpensTheStoreAndRecordsItButClosesOnlyLater) {
-  engine::LinkOpener::ClearHistory();
   Screens s(Returning(5));
   s.Frames(2);
   WinAndWait(s, 5);
   s.RunFor(0.5);
   s.Click("Canvas/RatePrompt/RatePopup/RateButton");
   EXPECT_EQ(s.store.GetInt("HasRateKey", -1), 1);
-  EXPECT_EQ(engine::LinkOpener::History().size(), 1u);
+  EXPECT_EQ(s.context.links->History().size(), 1u);
   EXPECT_EQ(s.CountLines("Rate"), 1);
   EXPECT_TRUE(PromptShows()) << "still in its first second";
   s.RunFor(0.6);
   s.Click("Canvas/RatePrompt/RatePopup/RateButton");
   EXPECT_FALSE(PromptShows());
-  EXPECT_EQ(engine::LinkOpener::History().size(), 2u);
-  engine::LinkOpener::ClearHistory();
+  EXPECT_EQ(s.context.links->History().size(), 2u);
 }
 
 TEST(UiRate, ClosingTheWinPopupEarlyDoesNotCancelTheCheck) {

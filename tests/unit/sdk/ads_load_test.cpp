@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "sdk/services.h"
 
 #include "ad_event_recorder.h"
 #include "engine/platform/automation.h"
@@ -104,7 +105,8 @@ TEST_F(AdLoads, ASecondLoadWhileOneRunsIsIgnored) {
 }
 
 TEST_F(AdLoads, AutomationControlsReachLiveAndLaterNetworks) {
-  auto& automation = engine::Automation::Instance();
+  auto& automation = world.GetAutomation();
+  sdk::Services::AddAutomation(automation);
   std::string error;
   StartNetwork();
   ASSERT_TRUE(automation.RunControl("ads.fill", "0", error)) << error;

@@ -3,16 +3,14 @@
 #include "engine/platform/automation.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/reachability.h"
+#include "engine/world/world.h"
 #include "unit/platform/test_folder.h"
 
 namespace {
 
 class Links : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::LinkOpener::SetLaunching(false);
-    engine::LinkOpener::ClearHistory();
-  }
+  engine::LinkOpener links;  // never launching
   CapturedLog captured;
 };
 
@@ -31,10 +29,10 @@ TEST_F(Links, OnlyHttpLinksAreHandedOnAndHeadlessOnlyLogged) {
                         {"", false}};
   std::vector<std::string> expected;
   for (const auto& c : cases) {
-    EXPECT_EQ(engine::LinkOpener::Open(c.url, &captured.log), c.isOpened) << c.url;
+    EXPECT_EQ(links.Open(c.url, &captured.log), c.isOpened) << c.url;
     if (c.isOpened) expected.emplace_back(c.url);
   }
-  EXPECT_EQ(engine::LinkOpener::History(), expected);
+  EXPECT_EQ(links.History(), expected);
   EXPECT_EQ(captured.infos.size(), expected.size());
   for (const auto& line : captured.infos) EXPECT_NE(line.find("would open"), std::string::npos);
   EXPECT_EQ(captured.errors.size(), std::size(cases) - expected.size());
@@ -42,15 +40,17 @@ TEST_F(Links, OnlyHttpLinksAreHandedOnAndHeadlessOnlyLogged) {
 }
 
 TEST(NetworkReachability, TheAutomationControlOverridesTheCheck) {
-  auto& automation = engine::Automation::Instance();
+  engine::World world;
+  auto& automation = world.GetAutomation();
+  engine::Reachability& reachability = world.GetReachability();
   std::string error;
   ASSERT_TRUE(automation.RunControl("network", "0", error)) << error;
-  EXPECT_FALSE(engine::Reachability::IsReachable());
+  EXPECT_FALSE(reachability.IsReachable());
   ASSERT_TRUE(automation.RunControl("network", "1", error)) << error;
-  EXPECT_TRUE(engine::Reachability::IsReachable());
+  EXPECT_TRUE(reachability.IsReachable());
   EXPECT_FALSE(automation.RunControl("network", "maybe", error));
-  engine::Reachability::SetOverride(std::nullopt);
-  (void)engine::Reachability::Current();  // the real check answers without failing
+  reachability.SetOverride(std::nullopt);
+  (void)reachability.Current();  // the real check answers without failing
 }
 
 }  // namespace
