@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/registry.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/context.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/time/task.h"
 
@@ -21,7 +21,7 @@ using AudioClipList = std::vector<std::shared_ptr<engine::AudioClip>>;
 // page-turn sounds on sources of their own. Holds the sound and music switches and writes
 // them through to the preferences.
 class SoundManager : public engine::Component {
-  SPINSIGHT_KIND(SoundManager)
+  SPINSIGHT_KIND(SoundManager, engine::Component)
  public:
   static inline thread_local SoundManager* instance = nullptr;
 

@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 class BenchSpin : public engine::Component {
-  SPINSIGHT_KIND(BenchSpin)
+  SPINSIGHT_KIND(BenchSpin, engine::Component)
  public:
   float speed = 0;
   int steps = 0;
@@ -30,7 +30,7 @@ class BenchSpin : public engine::Component {
 };
 
 class BenchLook : public engine::Component {
-  SPINSIGHT_KIND(BenchLook)
+  SPINSIGHT_KIND(BenchLook, engine::Component)
  public:
   engine::Color tint{};
   engine::Vec3 offset{};
@@ -39,7 +39,7 @@ class BenchLook : public engine::Component {
 };
 
 class BenchLink : public engine::Component {
-  SPINSIGHT_KIND(BenchLink)
+  SPINSIGHT_KIND(BenchLink, engine::Component)
  public:
   BenchSpin* neighbor = nullptr;
   BenchLook* look = nullptr;

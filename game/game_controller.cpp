@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
 #include "engine/core/context.h"

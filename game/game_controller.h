@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class Level;
 // bar's two rewarded actions, the skip and the hint. At start-up it fits the UI scaler and the
 // bar to the screen's shape.
 class GameController : public engine::Component {
-  SPINSIGHT_KIND(GameController)
+  SPINSIGHT_KIND(GameController, engine::Component)
  public:
   enum class State { UI = 0, Play = 1 };
 

@@ -1,5 +1,6 @@
 #include "hints/hint.h"
 
+#include "engine/assets/registry.h"
 #include "hints/hint_step.h"
 #include "puzzle/level.h"
 

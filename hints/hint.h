@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace spinsight {
@@ -11,7 +11,7 @@ class HintStep;
 // A level's hint: its steps in the order they are to be done, and the one being worked on.
 // Steps show themselves only once the level's hint has been shown (Level::isShowedHint).
 class Hint : public engine::Component {
-  SPINSIGHT_KIND(Hint)
+  SPINSIGHT_KIND(Hint, engine::Component)
  public:
   std::vector<HintStep*> listHintStep;
   int currentHintStep = 0;

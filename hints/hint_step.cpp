@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"

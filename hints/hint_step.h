@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -20,7 +20,7 @@ class RotateObject;
 // still to do) and, on tutorial steps, a hand travelling along an authored path. The path's
 // onComplete is wired to CompletePath in the template, which loops the hand.
 class HintStep : public engine::Component {
-  SPINSIGHT_KIND(HintStep)
+  SPINSIGHT_KIND(HintStep, engine::Component)
  public:
   // Only whether it is 0 matters: it decides where the arrow aims.
   int idSpin = 0;

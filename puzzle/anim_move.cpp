@@ -1,6 +1,7 @@
 #include "puzzle/anim_move.h"
 
 #include "engine/anim/skeleton_animation.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 
 namespace spinsight {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ namespace spinsight {
 
 // On a mover's pose node with a skeleton: starts its walking animation.
 class AnimMove : public engine::Component {
-  SPINSIGHT_KIND(AnimMove)
+  SPINSIGHT_KIND(AnimMove, engine::Component)
 
  public:
   engine::SkeletonAnimation* anim = nullptr;

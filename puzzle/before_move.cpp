@@ -1,5 +1,6 @@
 #include "puzzle/before_move.h"
 
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "game/task_util.h"
 #include "puzzle/level.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "events/callback.h"
 
@@ -11,7 +11,7 @@ namespace spinsight {
 
 // On a mover's pose node: the pose shown for a moment before the mover sets off.
 class BeforeMove : public engine::Component {
-  SPINSIGHT_KIND(BeforeMove)
+  SPINSIGHT_KIND(BeforeMove, engine::Component)
 
  public:
   engine::Node* poseMove = nullptr;

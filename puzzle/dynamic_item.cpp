@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"

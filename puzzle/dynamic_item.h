@@ -19,7 +19,7 @@ class StaticItem;
 // A moving item: the main character or a follower. After each snap it looks along straight
 // lines at its targets in priority order and moves to the first one nothing hides.
 class DynamicItem : public ItemObject {
-  SPINSIGHT_KIND(DynamicItem)
+  SPINSIGHT_KIND(DynamicItem, ItemObject)
 
  public:
   // Poses taken one per collect, from the front.

@@ -1,6 +1,7 @@
 #include "puzzle/extra_action.h"
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/node.h"
 #include "game/task_util.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "events/callback.h"
 
@@ -18,7 +18,7 @@ enum class ExtraActionType { BeforeWin = 0, BeforeLose = 1 };
 // A short show before the win or lose pose: hides some nodes, shows the action node's own
 // children for actionDuration, plays a sound. Its node must stay active while it plays.
 class ExtraAction : public engine::Component {
-  SPINSIGHT_KIND(ExtraAction)
+  SPINSIGHT_KIND(ExtraAction, engine::Component)
 
  public:
   ExtraActionType type = ExtraActionType::BeforeWin;

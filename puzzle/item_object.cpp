@@ -1,5 +1,6 @@
 #include "puzzle/item_object.h"
 
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider_2d.h"
 #include "game/task_util.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ class RotateObject;
 // Anything of a level that takes part in the puzzle. An item on a spin hangs from a holder
 // node whose parent is the spin node, and turns with it while staying upright.
 class ItemObject : public engine::Component {
-  SPINSIGHT_KIND(ItemObject)
+  SPINSIGHT_KIND(ItemObject, engine::Component)
 
  public:
   // The spin that carries the item, or none.

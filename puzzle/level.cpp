@@ -1,5 +1,6 @@
 #include "puzzle/level.h"
 
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "game/game_controller.h"
 #include "game/task_util.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "events/callback.h"
 
@@ -18,7 +18,7 @@ class LevelSound;
 // The root of a level template: its items, hint and sound, the outcome flags, the points the
 // result popups zoom to, and the decoration that changes with the outcome.
 class Level : public engine::Component {
-  SPINSIGHT_KIND(Level)
+  SPINSIGHT_KIND(Level, engine::Component)
 
  public:
   bool isWin = false;

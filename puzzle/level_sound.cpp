@@ -1,6 +1,7 @@
 #include "puzzle/level_sound.h"
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/node.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ namespace spinsight {
 // The level's own win and lose sounds, on the audio source of its node. They follow the sound
 // switch only, not the sound manager's master gate.
 class LevelSound : public engine::Component {
-  SPINSIGHT_KIND(LevelSound)
+  SPINSIGHT_KIND(LevelSound, engine::Component)
 
  public:
   engine::AudioSource* audioSource = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "events/callback.h"
@@ -23,7 +23,7 @@ class Level;
 // the level snaps to the nearest quarter turn in 0.1 s; then the moving items look for their
 // targets and the hint moves on. Angles are world Z degrees, counter-clockwise.
 class RotateObject : public engine::Component {
-  SPINSIGHT_KIND(RotateObject)
+  SPINSIGHT_KIND(RotateObject, engine::Component)
 
  public:
   enum class HighlightMode { Scale = 0, Border = 1 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/registry.h"
 #include "puzzle/rotate_object.h"
 
 namespace spinsight {

@@ -8,7 +8,7 @@ enum class StaticItemType { Collect = 0, Win = 1, Lose = 2 };
 
 // A target: something to collect, the goal, or a hazard.
 class StaticItem : public ItemObject {
-  SPINSIGHT_KIND(StaticItem)
+  SPINSIGHT_KIND(StaticItem, ItemObject)
 
  public:
   StaticItemType type = StaticItemType::Collect;

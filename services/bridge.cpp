@@ -1,5 +1,6 @@
 #include "services/bridge.h"
 
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"

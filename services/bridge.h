@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "events/callback.h"
 #include "services/action_queue.h"
@@ -19,7 +19,7 @@ namespace spinsight {
 // (through ShowAds), level analytics events, the cross-promotion panel (through
 // QUcrossinstall) and the fixed web links (settings "Bridge.*Url").
 class Bridge : public engine::Component {
-  SPINSIGHT_KIND(Bridge)
+  SPINSIGHT_KIND(Bridge, engine::Component)
  public:
   static inline thread_local Bridge* instance = nullptr;
 

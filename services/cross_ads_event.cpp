@@ -1,5 +1,6 @@
 #include "services/cross_ads_event.h"
 
+#include "engine/assets/registry.h"
 #include "services/bridge.h"
 
 namespace spinsight {

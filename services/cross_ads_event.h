@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -10,7 +10,7 @@ namespace spinsight {
 
 // On a screen that can host the cross-promotion panel: asks for it in `container`.
 class CrossAdsEvent : public engine::Component {
-  SPINSIGHT_KIND(CrossAdsEvent)
+  SPINSIGHT_KIND(CrossAdsEvent, engine::Component)
  public:
   static constexpr float kShowDelay = 0.5f;
 

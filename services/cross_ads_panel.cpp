@@ -1,5 +1,6 @@
 #include "services/cross_ads_panel.h"
 
+#include "engine/assets/registry.h"
 #include "engine/ui/text.h"
 
 namespace spinsight {

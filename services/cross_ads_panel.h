@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/time/animation_curve.h"
 
@@ -13,7 +13,7 @@ namespace spinsight {
 
 // The root of the cross-promotion panel template; its tap area is bound to ClickCross.
 class CrossAdsPanel : public engine::Component {
-  SPINSIGHT_KIND(CrossAdsPanel)
+  SPINSIGHT_KIND(CrossAdsPanel, engine::Component)
  public:
   engine::Text* txtShowName = nullptr;
   engine::Node* tv = nullptr;

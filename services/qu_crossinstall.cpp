@@ -3,6 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"

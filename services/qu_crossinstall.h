@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/time/task.h"
 #include "services/action_queue.h"
@@ -30,7 +30,7 @@ class CrossAdsPanel;
 // each slot holds, and shows one cached promotion on the one panel, moved into whichever
 // screen asks for it.
 class QUcrossinstall : public engine::Component {
-  SPINSIGHT_KIND(QUcrossinstall)
+  SPINSIGHT_KIND(QUcrossinstall, engine::Component)
  public:
   QUcrossinstall();
   ~QUcrossinstall() override;

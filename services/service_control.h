@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "sdk/service_task.h"
 #include "sdk/social/social.h"
@@ -21,7 +21,7 @@ namespace spinsight {
 // spacing) and "ad_inhouse" (the cross-promotion list); once the services' dependencies are
 // available, subscribes to the push topic and logs the messages that arrive.
 class ServiceControl : public engine::Component {
-  SPINSIGHT_KIND(ServiceControl)
+  SPINSIGHT_KIND(ServiceControl, engine::Component)
  public:
   ServiceControl();
   ~ServiceControl() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "services/action_queue.h"
 
@@ -26,7 +26,7 @@ namespace spinsight {
 // by GlobalVariable::timerad seconds, pays rewarded videos out through a success event and
 // reports every impression's revenue as the analytics event "ad_impression".
 class ShowAds : public engine::Component {
-  SPINSIGHT_KIND(ShowAds)
+  SPINSIGHT_KIND(ShowAds, engine::Component)
  public:
   std::string sdkKey;
   std::string appOpenAdUnitId;  // empty: no app-open ads

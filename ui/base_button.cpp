@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/time/tween.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace spinsight {
@@ -9,7 +9,7 @@ namespace spinsight {
 // sound, and the button's own handlers only once the animation has ended. Presses during
 // the animation are dropped, so the handlers run at most once per animation.
 class BaseButton : public engine::Component {
-  SPINSIGHT_KIND(BaseButton)
+  SPINSIGHT_KIND(BaseButton, engine::Component)
  public:
   static constexpr float kHalfPressTime = 0.05f;
 

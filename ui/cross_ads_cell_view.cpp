@@ -1,6 +1,7 @@
 #include "ui/cross_ads_cell_view.h"
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "services/cross_ads_event.h"
 
 namespace spinsight {

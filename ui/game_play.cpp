@@ -1,6 +1,7 @@
 #include "ui/game_play.h"
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/ui/text.h"
 #include "game/game_controller.h"

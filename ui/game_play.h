@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ namespace spinsight {
 // The bar shown while a level is played: the level's caption, the hint button, the way back
 // to the level list and the rewarded skip.
 class GamePlay : public engine::Component {
-  SPINSIGHT_KIND(GamePlay)
+  SPINSIGHT_KIND(GamePlay, engine::Component)
  public:
   engine::Text* levelName = nullptr;
   // Lifted on tall screens by the game controller.

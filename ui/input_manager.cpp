@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"

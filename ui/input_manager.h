@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/context.h"
 #include "engine/core/math.h"
@@ -16,7 +16,7 @@ namespace spinsight {
 // more than swipeThreshold pixels between two held frames within the first timeThreshold
 // seconds of a press. Both axes may fire in one frame, and one press may swipe several times.
 class InputManager : public engine::Component {
-  SPINSIGHT_KIND(InputManager)
+  SPINSIGHT_KIND(InputManager, engine::Component)
  public:
   float swipeThreshold = 10;
   float timeThreshold = 0.3f;

@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "engine/anim/bone_follower.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ class Data;
 // furthest level reached), locked (beyond it; the button does not respond) or current (the
 // furthest level, on an animated badge whose bone carries the number).
 class LevelCellView : public engine::Component {
-  SPINSIGHT_KIND(LevelCellView)
+  SPINSIGHT_KIND(LevelCellView, engine::Component)
  public:
   enum class Look { Done, Locked, Current };
 

@@ -1,6 +1,7 @@
 #include "ui/level_row_cell_view.h"
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "ui/level_cell_view.h"
 #include "ui/list_data.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/ui/scroll_cell_view.h"
 
 namespace spinsight {
@@ -12,7 +12,7 @@ class LevelCellView;
 
 // A row of the level list: its level buttons from left to right.
 class LevelRowCellView : public engine::ScrollCellView {
-  SPINSIGHT_KIND(LevelRowCellView)
+  SPINSIGHT_KIND(LevelRowCellView, engine::ScrollCellView)
  public:
   // As many as the list's numberOfCellsPerRow.
   std::vector<LevelCellView*> rowCellViews;

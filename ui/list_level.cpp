@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "engine/core/node.h"
 #include "engine/ui/rect_transform.h"

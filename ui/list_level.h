@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/ui/scroll_list_delegate.h"
 
@@ -21,7 +21,7 @@ class Data;
 // cross-promotion panel, in a recycling scroll list whose delegate this is. Opening it
 // rebuilds the cells from the progress of the moment and scrolls to the row that matters.
 class ListLevel : public engine::Component, public engine::ScrollListDelegate {
-  SPINSIGHT_KIND(ListLevel)
+  SPINSIGHT_KIND(ListLevel, engine::Component)
  public:
   static inline thread_local ListLevel* instance = nullptr;
   // For automation dumps: showing, scroll position and the levels wholly in view.

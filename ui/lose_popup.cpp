@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/time/tween.h"

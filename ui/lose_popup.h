@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class CrossAdsEvent;
 // level list and skip one after another, and carries out the choice behind the fade. The
 // skip pays with a rewarded video and moves progress on as a win would.
 class LosePopup : public engine::Component {
-  SPINSIGHT_KIND(LosePopup)
+  SPINSIGHT_KIND(LosePopup, engine::Component)
  public:
   engine::CanvasGroup* container = nullptr;
   engine::Node* boardShowLevel = nullptr;

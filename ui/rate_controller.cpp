@@ -1,5 +1,6 @@
 #include "ui/rate_controller.h"
 
+#include "engine/assets/registry.h"
 #include "engine/platform/prefs_store.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace spinsight {
@@ -9,7 +9,7 @@ class RatePopup;
 // Decides when to ask for a rating: after the wins of levels 5 and 15, once per trigger
 // level, and never again once the player pressed the rate button.
 class RateController : public engine::Component {
-  SPINSIGHT_KIND(RateController)
+  SPINSIGHT_KIND(RateController, engine::Component)
  public:
   static inline thread_local RateController* instance = nullptr;
 

@@ -1,5 +1,6 @@
 #include "ui/rate_popup.h"
 
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"

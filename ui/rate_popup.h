@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ namespace spinsight {
 // The rating prompt: pops its box in over the dim layer and will not close during its first
 // second; the rate button opens the store page.
 class RatePopup : public engine::Component {
-  SPINSIGHT_KIND(RatePopup)
+  SPINSIGHT_KIND(RatePopup, engine::Component)
  public:
   static constexpr float kPopTime = 0.5f;
   static constexpr float kCloseLockTime = 0.5f;

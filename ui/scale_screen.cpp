@@ -1,6 +1,7 @@
 #include "ui/scale_screen.h"
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ namespace spinsight {
 // so that the camera shows at least the authored height, and on screens narrower than the
 // UI's design aspect enough more height that the authored width stays in view.
 class ScaleScreen : public engine::Component {
-  SPINSIGHT_KIND(ScaleScreen)
+  SPINSIGHT_KIND(ScaleScreen, engine::Component)
  public:
   engine::CanvasScaler* UICanvas = nullptr;
   engine::Camera* c = nullptr;

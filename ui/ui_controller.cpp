@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/sprite.h"

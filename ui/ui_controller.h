@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/time/task.h"
 #include "events/callback.h"
@@ -28,7 +28,7 @@ class WinPopup;
 // the level list. It also picks the first screen: straight into play on the very first
 // launch, the level list when the last level is the one to resume, else the menu.
 class UIController : public engine::Component {
-  SPINSIGHT_KIND(UIController)
+  SPINSIGHT_KIND(UIController, engine::Component)
  public:
   static inline thread_local UIController* instance = nullptr;
   // For automation dumps: the screen in front ("ad", "rate", "win", …), and the interface state.

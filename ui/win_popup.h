@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -25,7 +25,7 @@ class CrossAdsEvent;
 // reveals replay, level list and next one after another, and carries out the choice behind
 // the full-screen fade. Winning the last level is recorded here.
 class WinPopup : public engine::Component {
-  SPINSIGHT_KIND(WinPopup)
+  SPINSIGHT_KIND(WinPopup, engine::Component)
  public:
   engine::CanvasGroup* container = nullptr;
   engine::Node* levelPlay = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/platform/log.h"

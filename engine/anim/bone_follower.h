@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ class SkeletonAnimation;
 // skeleton moves its followers right after posing, and the follower's own Update repeats it,
 // so a follower created before its skeleton is not a frame late.
 class BoneFollower : public Component {
-  SPINSIGHT_KIND(BoneFollower)
+  SPINSIGHT_KIND(BoneFollower, Component)
  public:
   BoneFollower() = default;
   ~BoneFollower() override;

@@ -6,6 +6,7 @@
 #include "engine/anim/bone_follower.h"
 #include "engine/anim/slot_drawing.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/anim/skeleton_data.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ class Node;
 // bone followers of this skeleton, so a follower is never a frame behind whatever the
 // creation order. Bones that the animation does not key stay in the set-up pose.
 class SkeletonAnimation : public Component {
-  SPINSIGHT_KIND(SkeletonAnimation)
+  SPINSIGHT_KIND(SkeletonAnimation, Component)
  public:
   SkeletonAnimation() = default;
   ~SkeletonAnimation() override;

@@ -1,6 +1,5 @@
 #include "engine/assets/field_codec.h"
 
-#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -70,19 +69,8 @@ std::string KindLabel(std::type_index type) {
   return "the wanted kind";
 }
 
-bool CachedMatch(const KindMatcher& matcher, const KindInfo& kind) {
-  // The derivation test throws, so remember its answers.
-  static std::mutex lock;
-  static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
-  const auto key = std::make_pair(matcher.type, kind.type);
-  {
-    std::lock_guard guard(lock);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-  }
-  const bool match = kind.type == matcher.type || matcher.matches(kind);
-  std::lock_guard guard(lock);
-  cache.emplace(key, match);
-  return match;
+bool Matches(const KindMatcher& matcher, const KindInfo& kind) {
+  return kind.type == matcher.type || matcher.matches(kind);
 }
 
 }  // namespace
@@ -251,7 +239,7 @@ bool ReadComponentRef(const json& v, DecodeContext& ctx, KindMatcher matcher, in
   const auto& comps = ctx.NodeAt(node).listComponents;
   int seen = 0;
   for (std::size_t i = 0; i < comps.size(); ++i) {
-    if (!CachedMatch(matcher, *comps[i].kind)) continue;
+    if (!Matches(matcher, *comps[i].kind)) continue;
     if (seen++ == wanted) {
       index = static_cast<int>(i);
       return true;

@@ -68,14 +68,7 @@ void ApplyHandlers(const std::vector<HandlerBinding>& bindings, HandlerList& lis
 
 template <class T>
 bool KindMatches(const KindInfo& kind) {
-  if (!kind.throwPointer) return false;
-  try {
-    kind.throwPointer();
-  } catch (T*) {
-    return true;
-  } catch (...) {
-  }
-  return false;
+  return kind.IsA(typeid(T));
 }
 
 }  // namespace codec

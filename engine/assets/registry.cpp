@@ -1,6 +1,6 @@
 #include "engine/assets/registry.h"
 
-#include <mutex>
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -23,23 +23,8 @@ const OperationInfo* KindInfo::FindOperation(std::string_view op) const {
   return nullptr;
 }
 
-bool KindInfo::IsA(const KindInfo& other) const {
-  if (type == other.type) return true;
-  for (const auto& base : bases)
-    if (base == other.type) return true;
-  if (!throwPointer || !other.catches) return false;
-  // The test throws, so remember its answers.
-  static std::mutex lock;
-  static std::map<std::pair<std::type_index, std::type_index>, bool> cache;
-  const auto key = std::make_pair(type, other.type);
-  {
-    std::lock_guard guard(lock);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-  }
-  const bool derived = other.catches(throwPointer);
-  std::lock_guard guard(lock);
-  cache.emplace(key, derived);
-  return derived;
+bool KindInfo::IsA(std::type_index other) const {
+  return type == other || std::find(ancestors.begin(), ancestors.end(), other) != ancestors.end();
 }
 
 Registry& Registry::Instance() {

@@ -36,6 +36,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/kind.h"
 
 namespace engine {
 
@@ -67,9 +68,8 @@ struct KindInfo {
   std::type_index type = typeid(void);
   std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract kinds
   bool (*isInstance)(const Component&) = nullptr;    // of this kind or derived from it
-  // Throws a null pointer of this kind; lets a derivation test run without an instance.
-  void (*throwPointer)() = nullptr;
-  bool (*catches)(void (*thrower)()) = nullptr;  // true when thrower's pointer converts to ours
+  // The chain the kind declares with SPINSIGHT_KIND, nearest base first, engine::Component last.
+  std::vector<std::type_index> ancestors;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<std::type_index> bases;  // declared with Base<B>()
@@ -77,8 +77,9 @@ struct KindInfo {
   // Own fields first, then those of the declared bases.
   [[nodiscard]] const FieldInfo* FindField(std::string_view field) const;
   [[nodiscard]] const OperationInfo* FindOperation(std::string_view op) const;
-  // True when this kind is `other` or derives from it (declared or not).
-  [[nodiscard]] bool IsA(const KindInfo& other) const;
+  // True when this kind is `other` or derives from it along its declared chain.
+  [[nodiscard]] bool IsA(const KindInfo& other) const { return IsA(other.type); }
+  [[nodiscard]] bool IsA(std::type_index other) const;
 };
 
 struct EnumEntry {
@@ -263,6 +264,26 @@ class RecordBuilder {
 };
 
 namespace detail {
+template <class B>
+constexpr bool DeclaresItsBase() {
+  if constexpr (std::is_same_v<B, Component>)
+    return true;
+  else
+    return std::is_same_v<typename B::KindSelf, B>;
+}
+
+template <class T>
+void AddAncestors(std::vector<std::type_index>& out) {
+  if constexpr (!std::is_same_v<T, Component>) {
+    using B = typename T::KindBase;
+    static_assert(std::is_base_of_v<B, T>, "the declared base is no base of the kind");
+    static_assert(DeclaresItsBase<B>(),
+                  "the declared base declares no base of its own (SPINSIGHT_KIND_BASE)");
+    out.emplace_back(typeid(B));
+    AddAncestors<B>(out);
+  }
+}
+
 template <class T>
 KindInfo& AddKind(const char* name) {
   static_assert(std::is_base_of_v<Component, T>, "a kind is a Component");
@@ -271,17 +292,9 @@ KindInfo& AddKind(const char* name) {
   info.type = typeid(T);
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  static_assert(std::is_same_v<typename T::KindSelf, T>, "the kind says no SPINSIGHT_KIND");
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-  info.throwPointer = [] { throw static_cast<T*>(nullptr); };
-  info.catches = [](void (*thrower)()) {
-    try {
-      thrower();
-    } catch (T*) {
-      return true;
-    } catch (...) {
-    }
-    return false;
-  };
+  AddAncestors<T>(info.ancestors);
   return Registry::Instance().Add(std::move(info));
 }
 }  // namespace detail
@@ -289,7 +302,7 @@ KindInfo& AddKind(const char* name) {
 }  // namespace engine
 
 // Registers a component kind under the given name; the body receives `kind`, a KindBuilder<T>.
-// The kind's KindName() should return the same name (SPINSIGHT_KIND(T) in the class does it).
+// The kind's KindName() should return the same name (SPINSIGHT_KIND(T, Base) in the class does it).
 #define SPINSIGHT_REGISTER_KIND_AS(id, T, name)                                            \
   static void SpinsightRegister_##id(::engine::KindBuilder<T>& kind);                     \
   [[maybe_unused]] static const bool spinsightRegistered_##id = [] {                      \
@@ -325,9 +338,5 @@ KindInfo& AddKind(const char* name) {
 // SPINSIGHT_REGISTER_ENUM(HighlightMode, {"Scale", 0}, {"Border", 1});
 #define SPINSIGHT_REGISTER_ENUM(E, ...) SPINSIGHT_REGISTER_ENUM_AS(E, E, __VA_ARGS__)
 
-// Inside a component class: names its kind for KindName().
-#define SPINSIGHT_KIND(T) \
- public:                  \
-  std::string_view KindName() const override { return #T; }
 
 #include "engine/assets/field_codec.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/component.h"
 
@@ -16,7 +16,7 @@ class AudioClip;
 // in the context nothing plays and IsPlaying is false; the audio system must outlive the
 // scene.
 class AudioSource : public Component {
-  SPINSIGHT_KIND(AudioSource)
+  SPINSIGHT_KIND(AudioSource, Component)
 
  public:
   std::shared_ptr<AudioClip> clip;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -23,7 +23,7 @@ struct ColliderShape {
 // created and leaves it when destroyed; queries see it only while it is enabled and its node
 // is active in the hierarchy. Its shape follows the node's world transform at query time.
 class Collider2D : public Component {
-  SPINSIGHT_KIND(Collider2D)
+  SPINSIGHT_KIND(Collider2D, Component)
 
  public:
   Collider2D() = default;

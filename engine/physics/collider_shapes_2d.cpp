@@ -1,5 +1,7 @@
 #include "engine/physics/collider_shapes_2d.h"
 
+#include "engine/assets/registry.h"
+
 namespace engine {
 
 void CircleCollider2D::GetLocalShape(ColliderShape& out) const {

@@ -6,7 +6,7 @@
 namespace engine {
 
 class CircleCollider2D final : public Collider2D {
-  SPINSIGHT_KIND(CircleCollider2D)
+  SPINSIGHT_KIND(CircleCollider2D, Collider2D)
 
  public:
   void GetLocalShape(ColliderShape& out) const override;
@@ -15,7 +15,7 @@ class CircleCollider2D final : public Collider2D {
 
 // An axis-aligned box in the node's space, centred on `offset`.
 class BoxCollider2D final : public Collider2D {
-  SPINSIGHT_KIND(BoxCollider2D)
+  SPINSIGHT_KIND(BoxCollider2D, Collider2D)
 
  public:
   void GetLocalShape(ColliderShape& out) const override;
@@ -25,7 +25,7 @@ class BoxCollider2D final : public Collider2D {
 // A simple polygon (convex or not, any number of points), each point moved by `offset`.
 // Outlines with fewer than three distinct points, or self-crossing ones, do not collide.
 class PolygonCollider2D final : public Collider2D {
-  SPINSIGHT_KIND(PolygonCollider2D)
+  SPINSIGHT_KIND(PolygonCollider2D, Collider2D)
 
  public:
   void GetLocalShape(ColliderShape& out) const override;

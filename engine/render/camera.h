@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -15,7 +15,7 @@ class Scene;
 // the view from the camera (world z - camera z). The first camera created in a context
 // becomes its main camera when it has none.
 class Camera : public Component {
-  SPINSIGHT_KIND(Camera)
+  SPINSIGHT_KIND(Camera, Component)
  public:
   // Half the view height, in world units.
   float orthographicSize = 5.0f;

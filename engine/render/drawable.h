@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/component.h"
+#include "engine/core/kind.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ struct RenderContext {
 // two passes: world drawables sorted by SortingOrder() then tree order, through the main
 // camera; then screen drawables sorted by their SortingOrder() then tree order.
 class Drawable : public Component {
+  SPINSIGHT_KIND_BASE(Drawable, Component)
+
  public:
   [[nodiscard]] virtual DrawSpace Space() const noexcept { return DrawSpace::World; }
   [[nodiscard]] virtual int SortingOrder() const noexcept { return 0; }

@@ -1,6 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"

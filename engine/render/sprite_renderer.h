@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/render/drawable.h"
 #include "engine/time/alpha_target.h"
 
@@ -12,7 +12,7 @@ class Sprite;
 // Draws a sprite at its node's world transform (a negative scale mirrors), tinted by `color`.
 // flipX / flipY mirror the picture about the pivot without touching the node.
 class SpriteRenderer : public Drawable, public AlphaTarget {
-  SPINSIGHT_KIND(SpriteRenderer)
+  SPINSIGHT_KIND(SpriteRenderer, Drawable)
  public:
   std::shared_ptr<Sprite> sprite;
   Color color{1, 1, 1, 1};

@@ -1,6 +1,7 @@
 #include "engine/time/path_animation.h"
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/time/animation_curve.h"
@@ -16,7 +16,7 @@ namespace engine {
 // positions, or local ones with isLocal; with isRelative they are offsets from the start.
 // onComplete runs once at the end of each run.
 class PathAnimation : public Component {
-  SPINSIGHT_KIND(PathAnimation)
+  SPINSIGHT_KIND(PathAnimation, Component)
 
  public:
   std::vector<Vec3> listWaypoint;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/time/animation_curve.h"
@@ -20,7 +20,7 @@ enum class TweenAnimationType { Move, LocalMove, Rotate, Scale, Fade };
 // endValue back to it). Fade drives the AlphaTarget component on the same node and uses
 // endValue.x. A curve with keys replaces the ease.
 class TweenAnimation : public Component {
-  SPINSIGHT_KIND(TweenAnimation)
+  SPINSIGHT_KIND(TweenAnimation, Component)
 
  public:
   TweenAnimationType type = TweenAnimationType::Move;

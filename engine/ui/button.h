@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer_handler.h"
@@ -17,7 +17,7 @@ class Graphic;
 // authored onClick handlers and then the listeners added from code. While pressed or not
 // interactable it tints its target graphic (its own node's graphic unless authored).
 class Button : public Component, public PointerPressHandler {
-  SPINSIGHT_KIND(Button)
+  SPINSIGHT_KIND(Button, Component)
  public:
   bool interactable = true;
   Graphic* targetGraphic = nullptr;

@@ -2,7 +2,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -26,7 +26,7 @@ struct UiNodeFrame {
 // later ones cover earlier ones; canvases with a higher sortingOrder draw on top. A canvas
 // below another canvas is a root of its own.
 class Canvas : public Drawable {
-  SPINSIGHT_KIND(Canvas)
+  SPINSIGHT_KIND(Canvas, Drawable)
  public:
   int sortingOrder = 0;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/time/alpha_target.h"
 
@@ -12,7 +12,7 @@ class Node;
 // that does not block raycasts hides its subtree from the hit test. A disabled group does
 // nothing.
 class CanvasGroup : public Component, public AlphaTarget {
-  SPINSIGHT_KIND(CanvasGroup)
+  SPINSIGHT_KIND(CanvasGroup, Component)
  public:
   float alpha = 1;
   bool interactable = true;

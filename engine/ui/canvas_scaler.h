@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -9,7 +9,7 @@ namespace engine {
 // (match 0), its height (match 1), or a blend in between, measured logarithmically so that
 // halfway between a width and a height fit is the geometric mean of the two scales.
 class CanvasScaler : public Component {
-  SPINSIGHT_KIND(CanvasScaler)
+  SPINSIGHT_KIND(CanvasScaler, Component)
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer_handler.h"
@@ -32,7 +32,7 @@ struct PointerSample {
 // Turns the primary pointer into UI events (see pointer_handler.h). One per scene does the
 // work; a canvas adds one to its own node when it is created in a scene that has none.
 class EventSystem : public Component {
-  SPINSIGHT_KIND(EventSystem)
+  SPINSIGHT_KIND(EventSystem, Component)
  public:
   // Screen pixels the pointer must move from the press before a drag begins.
   float dragThreshold = 10;

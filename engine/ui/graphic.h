@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/time/alpha_target.h"
@@ -27,7 +27,7 @@ class CanvasElement {
 
 // A drawn UI element with a colour, found by the hit test when it is a raycast target.
 class Graphic : public Component, public AlphaTarget, public CanvasElement {
-  SPINSIGHT_KIND(Graphic)
+  SPINSIGHT_KIND(Graphic, Component)
  public:
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;

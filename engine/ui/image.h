@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ class Sprite;
 // A sprite stretched over the node's rectangle, tinted by its colour; a plain colour rectangle
 // without a sprite.
 class Image : public Graphic {
-  SPINSIGHT_KIND(Image)
+  SPINSIGHT_KIND(Image, Graphic)
  public:
   std::shared_ptr<Sprite> sprite;
   // Fits the sprite inside the rectangle keeping its shape, placed by the pivot.

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/platform/random.h"
 #include "engine/ui/graphic.h"
 
@@ -18,7 +18,7 @@ class Sprite;
 // live in the node's own units, so they move with the node. Stop() ends the emission only:
 // particles already out finish their lives.
 class ParticleBurst : public Component, public CanvasElement {
-  SPINSIGHT_KIND(ParticleBurst)
+  SPINSIGHT_KIND(ParticleBurst, Component)
  public:
   int burstCount = 20;
   float rate = 0;

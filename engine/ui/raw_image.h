@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ class Texture;
 // A texture given from code (a video frame, a downloaded picture) over the node's rectangle.
 // uvRect picks the part shown, in 0..1 of the texture from its bottom-left.
 class RawImage : public Graphic {
-  SPINSIGHT_KIND(RawImage)
+  SPINSIGHT_KIND(RawImage, Graphic)
  public:
   std::shared_ptr<Texture> texture;
   UiRect uvRect{0, 0, 1, 1};

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -33,7 +33,7 @@ struct UiRect {
 // A node under a canvas without a RectTransform fills its parent (stretched anchors, centred
 // pivot), so plain grouping nodes need no layout of their own.
 class RectTransform : public Component {
-  SPINSIGHT_KIND(RectTransform)
+  SPINSIGHT_KIND(RectTransform, Component)
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -7,7 +7,7 @@ namespace engine {
 // The root component of a cell template of a ScrollListView. The list sets the indices of
 // the record the cell shows each time it places the cell.
 class ScrollCellView : public Component {
-  SPINSIGHT_KIND(ScrollCellView)
+  SPINSIGHT_KIND(ScrollCellView, Component)
  public:
   int dataIndex = -1;
   int cellIndex = -1;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer_handler.h"
@@ -26,7 +26,7 @@ class Template;
 // Positions along the axis are in the node's own units: 0 is the start (the top of a vertical
 // list, the left of a horizontal one) and ScrollSize() the farthest the list can go.
 class ScrollListView : public Component, public PointerDragHandler {
-  SPINSIGHT_KIND(ScrollListView)
+  SPINSIGHT_KIND(ScrollListView, Component)
  public:
   enum class Direction { Vertical, Horizontal };
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 
@@ -27,7 +27,7 @@ enum class TextAlignment {
 // the screen's pixel size and kept until what it shows changes. Text taller or wider than the
 // rectangle overflows it. Without a font it uses the bundled regular face.
 class Text : public Graphic {
-  SPINSIGHT_KIND(Text)
+  SPINSIGHT_KIND(Text, Graphic)
  public:
   std::string text;
   std::shared_ptr<Font> font;

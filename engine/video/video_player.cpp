@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ enum class VideoAudioOutputMode { None, AudioSource, Direct };
 // texture of the video's own size is made when the file is opened. The sound track is not
 // decoded: `audioOutputMode` is kept for the authored set-up only.
 class VideoPlayer : public Component {
-  SPINSIGHT_KIND(VideoPlayer)
+  SPINSIGHT_KIND(VideoPlayer, Component)
  public:
   VideoPlayer();
   ~VideoPlayer() override;

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ClickProbe : public engine::Component {
-  SPINSIGHT_KIND(ClickProbe)
+  SPINSIGHT_KIND(ClickProbe, engine::Component)
  public:
   void Count() { ++clicks; }
   static inline int clicks = 0;

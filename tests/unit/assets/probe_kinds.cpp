@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
 
 namespace assets_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/handler_list.h"
-#include "engine/assets/registry.h"
+#include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
@@ -26,7 +26,7 @@ struct Step {
 };
 
 class ProbeBase : public engine::Component {
-  SPINSIGHT_KIND(ProbeBase)
+  SPINSIGHT_KIND(ProbeBase, engine::Component)
  public:
   int hp = 0;
   void Heal(int amount) { hp += amount; }
@@ -34,13 +34,13 @@ class ProbeBase : public engine::Component {
 
 // Derives from ProbeBase without declaring it to the registry.
 class ProbeChild : public ProbeBase {
-  SPINSIGHT_KIND(ProbeChild)
+  SPINSIGHT_KIND(ProbeChild, ProbeBase)
  public:
   std::string tag;
 };
 
 class Probe : public ProbeBase {
-  SPINSIGHT_KIND(Probe)
+  SPINSIGHT_KIND(Probe, ProbeBase)
  public:
   enum class Mode { Off, Blink, Glow };
 

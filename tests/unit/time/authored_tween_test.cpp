@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/resource_loader.h"
+#include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "engine/platform/log.h"
 #include "engine/time/path_animation.h"
@@ -20,7 +21,7 @@ using test::FadeProbe;
 
 // Counts the path completions wired to it in a template.
 struct PathListener : Component {
-  SPINSIGHT_KIND(PathListener)
+  SPINSIGHT_KIND(PathListener, Component)
  public:
   void CompletePath() { ++completions; }
   int completions = 0;

@@ -16,7 +16,7 @@ namespace ui_test {
 
 // A handler target for authored bindings.
 class ClickProbe : public engine::Component {
-  SPINSIGHT_KIND(ClickProbe)
+  SPINSIGHT_KIND(ClickProbe, engine::Component)
  public:
   void OnPlay() { listCalls.push_back("play"); }
   void OnLevel(int level) { listCalls.push_back("level " + std::to_string(level)); }
