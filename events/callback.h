@@ -1,12 +1,13 @@
 #pragma once
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include "engine/core/component.h"
 
 namespace spinsight {
 
@@ -21,7 +22,8 @@ inline std::uint64_t NextId() noexcept {
 // two. A handler is its target object together with its function, so two handlers made by
 // Bind(obj, &Class::Method) from the same object and method are equal, and removing one from
 // a list removes exactly that registration. A handler made from a lambda is equal only to
-// its own copies. Calling an empty handler does nothing. The target must outlive the handler.
+// its own copies. Calling an empty handler does nothing. A handler bound to a component does
+// nothing once that component is destroyed; any other target must outlive the handler.
 template <class... Args>
 class Callback {
   static_assert(sizeof...(Args) <= 2, "a Callback takes at most two arguments");
@@ -61,9 +63,16 @@ class Callback {
   [[nodiscard]] static Callback Bind(C* target, M method) {
     Callback c;
     if (!target || !method) return c;
-    c.invoke_ = [target, method](Args... args) {
-      std::invoke(method, target, std::forward<Args>(args)...);
-    };
+    if constexpr (std::is_base_of_v<engine::Component, C>) {
+      c.invoke_ = [target, method, alive = target->Liveness()](Args... args) {
+        if (alive.expired() || target->IsDestroyed()) return;
+        std::invoke(method, target, std::forward<Args>(args)...);
+      };
+    } else {
+      c.invoke_ = [target, method](Args... args) {
+        std::invoke(method, target, std::forward<Args>(args)...);
+      };
+    }
     c.target_ = static_cast<const volatile void*>(target);
     c.SetFunction(method);
     return c;
@@ -78,24 +87,31 @@ class Callback {
   friend bool operator==(const Callback& a, const Callback& b) noexcept {
     if (!a.invoke_ || !b.invoke_) return !a.invoke_ && !b.invoke_;
     if (a.uniqueId_ != b.uniqueId_ || a.target_ != b.target_) return false;
-    if (a.functionType_ == b.functionType_) return a.functionBytes_ == b.functionBytes_;
-    return a.functionType_ && b.functionType_ && *a.functionType_ == *b.functionType_ &&
-           a.functionBytes_ == b.functionBytes_;
+    const Function& f = a.function_;
+    const Function& g = b.function_;
+    if (!f.value || !g.value) return !f.value && !g.value;
+    return *f.type == *g.type && f.equal(f.value.get(), g.value.get());
   }
 
  private:
-  // Member pointers have no common comparable type; their bytes and their type identify them.
+  // Function and member pointers of any type, compared as what they are (with ==).
+  struct Function {
+    const std::type_info* type = nullptr;
+    std::shared_ptr<const void> value;
+    bool (*equal)(const void*, const void*) = nullptr;  // both of `type`
+  };
   template <class Fn>
-  void SetFunction(Fn function) noexcept {
-    static_assert(sizeof(Fn) <= sizeof(functionBytes_));
-    std::memcpy(functionBytes_.data(), &function, sizeof(Fn));
-    functionType_ = &typeid(Fn);
+  void SetFunction(Fn function) {
+    function_.type = &typeid(Fn);
+    function_.value = std::make_shared<const Fn>(function);
+    function_.equal = [](const void* x, const void* y) {
+      return *static_cast<const Fn*>(x) == *static_cast<const Fn*>(y);
+    };
   }
 
   std::function<void(Args...)> invoke_;
   const volatile void* target_ = nullptr;
-  const std::type_info* functionType_ = nullptr;
-  std::array<unsigned char, 2 * sizeof(void*)> functionBytes_{};
+  Function function_;
   std::uint64_t uniqueId_ = 0;
 };
 

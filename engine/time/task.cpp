@@ -25,13 +25,17 @@ void NextFrame::await_suspend(std::coroutine_handle<Task::promise_type> h) const
   p.wait.wakeTime = 0;
 }
 
-bool TaskHandle::IsRunning() const noexcept { return scheduler_ && scheduler_->IsRunning(id_); }
-
-void TaskHandle::Cancel() noexcept {
-  if (scheduler_) scheduler_->Cancel(id_);
+bool TaskHandle::IsRunning() const noexcept {
+  const auto scheduler = scheduler_.lock();
+  return scheduler && (*scheduler)->IsRunning(id_);
 }
 
-TaskScheduler::TaskScheduler(Clock* clock) : clock_(clock) {}
+void TaskHandle::Cancel() noexcept {
+  if (const auto scheduler = scheduler_.lock()) (*scheduler)->Cancel(id_);
+}
+
+TaskScheduler::TaskScheduler(Clock* clock)
+    : clock_(clock), self_(std::make_shared<TaskScheduler*>(this)) {}
 
 TaskScheduler::~TaskScheduler() {
   for (auto& e : entries_)
@@ -48,7 +52,7 @@ TaskHandle TaskScheduler::Start(Component* owner, Task task) {
   const std::uint64_t id = nextId_++;
   entries_.push_back({id, owner, handle});
   Resume(entries_.back());
-  return {this, id};
+  return {self_, id};
 }
 
 void TaskScheduler::Resume(Entry& entry) {

@@ -70,8 +70,9 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Refers to a started task without owning it; stays valid (and answers false) after the task
-// has ended.
+// Refers to a started task without owning it, as TweenHandle does a tween: through a weak token
+// of its scheduler and the task's id, which is never reused. It stays valid (and answers
+// false) after the task has ended and after its scene has gone.
 class TaskHandle {
  public:
   TaskHandle() = default;
@@ -81,8 +82,9 @@ class TaskHandle {
 
  private:
   friend class TaskScheduler;
-  TaskHandle(TaskScheduler* s, std::uint64_t id) : scheduler_(s), id_(id) {}
-  TaskScheduler* scheduler_ = nullptr;
+  TaskHandle(std::weak_ptr<TaskScheduler*> scheduler, std::uint64_t id)
+      : scheduler_(std::move(scheduler)), id_(id) {}
+  std::weak_ptr<TaskScheduler*> scheduler_;
   std::uint64_t id_ = 0;
 };
 
@@ -119,6 +121,7 @@ class TaskScheduler {
   void Sweep();
 
   Clock* clock_;
+  std::shared_ptr<TaskScheduler*> self_;  // what handles hold weakly
   std::vector<Entry> entries_;
   std::uint64_t nextId_ = 1;
   std::uint64_t runningId_ = 0;

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/world/world.h"
 #include "events/callback.h"
 
 namespace {
@@ -16,6 +19,12 @@ struct Listener {
   void OnPair(int a, float b) { calls.push_back(a + static_cast<int>(b)); }
   void OnConst() const { ++constCalls; }
   mutable int constCalls = 0;
+};
+
+class Counter : public engine::Component {
+ public:
+  void Bump() { ++bumps; }
+  int bumps = 0;
 };
 
 int freeCalls = 0;
@@ -65,6 +74,19 @@ TEST(EventsCallback, CallsReachTheBoundFunctionWithTheirArguments) {
   const Callback<> none;
   EXPECT_FALSE(none);
   none();  // an empty handler does nothing
+}
+
+TEST(EventsCallback, AHandlerBoundToAComponentStopsWhenTheComponentIsDestroyed) {
+  engine::World world;
+  engine::Node* node = world.GetScene().Root()->CreateChild("Counter");
+  Counter* counter = node->AddComponent<Counter>();
+  const Callback<> bump = Callback<>::Bind(counter, &Counter::Bump);
+  bump();
+  EXPECT_EQ(counter->bumps, 1);
+  node->Destroy();
+  world.Step();  // the node and its component go at the end of the frame
+  bump();        // would touch freed memory if it still ran
+  EXPECT_EQ(bump, Callback<>::Bind(counter, &Counter::Bump)) << "identity is unchanged";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/task.h"
+#include "engine/world/world.h"
 #include "unit/core/scene_fixture.h"
 
 namespace engine {
@@ -124,6 +125,21 @@ TEST_F(Tasks, AnEndingTaskMayCancelOthersFromItsDestructors) {
   for (const TaskHandle& h : listCounter) EXPECT_FALSE(h.IsRunning());
   EXPECT_EQ(scene.Tasks().Count(), 0u);
   EXPECT_EQ(ticks, std::vector<int>(8, 1));
+}
+
+TEST(TaskHandleLifetime, AHandleKeptPastItsWorldAnswersFalseAndCancelsNothing) {
+  TaskHandle kept;
+  int ticks = 0;
+  {
+    World world;
+    Component* owner = world.GetScene().Root()->CreateChild("n")->AddComponent<Owner>();
+    kept = world.GetScene().Tasks().Start(owner, Counter(&ticks));
+    world.Step();
+    EXPECT_TRUE(kept.IsRunning());
+  }
+  EXPECT_FALSE(kept.IsRunning());
+  kept.Cancel();
+  EXPECT_EQ(ticks, 1);
 }
 
 }  // namespace
