@@ -17,7 +17,7 @@ SPINSIGHT_REGISTER_KIND(AudioSource) {
       .Operation("Stop", &AudioSource::Stop);
 }
 
-AudioSystem* AudioSource::Audio() const { return Context().audio; }
+AudioSystem& AudioSource::Audio() const { return *Context().audio; }
 
 void AudioSource::ApplyVolume(AudioSystem& audio) {
   appliedVolume_ = volume;
@@ -27,16 +27,14 @@ void AudioSource::ApplyVolume(AudioSystem& audio) {
 }
 
 void AudioSource::Play() {
-  AudioSystem* audio = Audio();
-  if (!audio) return;
+  AudioSystem* audio = &Audio();
   audio->Stop(main_);
   appliedVolume_ = volume;
   main_ = audio->Play({clip, volume, 1, loop});
 }
 
 void AudioSource::Stop() {
-  AudioSystem* audio = Audio();
-  if (!audio) return;
+  AudioSystem* audio = &Audio();
   audio->Stop(main_);
   main_ = 0;
   for (VoiceId v : oneShots_) audio->Stop(v);
@@ -44,47 +42,41 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::IsPlaying() const {
-  const AudioSystem* audio = Audio();
-  return audio && audio->IsPlaying(main_);
+  return Audio().IsPlaying(main_);
 }
 
 void AudioSource::SetVolume(float value) {
   volume = std::clamp(value, 0.0f, 1.0f);
-  if (AudioSystem* audio = Audio()) ApplyVolume(*audio);
+  ApplyVolume(Audio());
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-  AudioSystem* audio = Audio();
-  if (!audio || !oneShot) return;
+  AudioSystem* audio = &Audio();
+  if (!oneShot) return;
   std::erase_if(oneShots_, [audio](VoiceId v) { return !audio->IsAlive(v); });
   if (const VoiceId v = audio->Play({oneShot, volume, volumeScale, false})) oneShots_.push_back(v);
 }
 
 void AudioSource::Pause() {
-  if (AudioSystem* audio = Audio()) audio->SetPaused(main_, true);
+  Audio().SetPaused(main_, true);
 }
 
 void AudioSource::UnPause() {
-  if (AudioSystem* audio = Audio()) audio->SetPaused(main_, false);
+  Audio().SetPaused(main_, false);
 }
 
 bool AudioSource::IsPaused() const {
-  const AudioSystem* audio = Audio();
-  if (!audio) return false;
-  const auto state = audio->State(main_);
+  const auto state = Audio().State(main_);
   return state && state->isPaused;
 }
 
 double AudioSource::PlaybackTime() const {
-  const AudioSystem* audio = Audio();
-  if (!audio) return 0;
-  const auto state = audio->State(main_);
+  const auto state = Audio().State(main_);
   return state ? state->position : 0;
 }
 
 std::size_t AudioSource::OneShotCount() const {
-  const AudioSystem* audio = Audio();
-  if (!audio) return 0;
+  const AudioSystem* audio = &Audio();
   return static_cast<std::size_t>(std::count_if(
       oneShots_.begin(), oneShots_.end(), [audio](VoiceId v) { return audio->IsAlive(v); }));
 }
@@ -95,7 +87,7 @@ void AudioSource::Created() {
 
 void AudioSource::Update() {
   if (volume == appliedVolume_) return;
-  if (AudioSystem* audio = Audio()) ApplyVolume(*audio);
+  ApplyVolume(Audio());
 }
 
 void AudioSource::OnDestroyed() { Stop(); }

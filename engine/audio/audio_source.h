@@ -56,7 +56,7 @@ class AudioSource : public Component {
   void OnDestroyed() override;
 
  private:
-  [[nodiscard]] AudioSystem* Audio() const;
+  [[nodiscard]] AudioSystem& Audio() const;
   void ApplyVolume(AudioSystem& audio);
 
   VoiceId main_ = 0;
