@@ -130,8 +130,13 @@ bool Runtime::Start() {
 void Runtime::Frame() {
   clock_->Tick();
   if (!display_->PumpEvents(input_.get())) isQuitRequested_ = true;
+  if (const bool inBackground = display_->IsInBackground(); inBackground != wasInBackground_) {
+    wasInBackground_ = inBackground;
+    SetPaused(inBackground);
+  }
   input_->BeginFrame();
   http_->Poll();
+  if (isHeadless_) FinishTransfers();
   physics_->SyncAndStep();
   scene_->Update();
   audio_->Update(clock_->TimeExact());
@@ -140,6 +145,24 @@ void Runtime::Frame() {
     display_->Present();
   }
   scene_->EndFrame();
+}
+
+// The simulated clock runs far ahead of real time, so an answer would land on any frame; held
+// here, it lands on the frame after its request in every run. Each transfer ends by its own
+// timeout at the latest, and a transfer started by a handler is waited for too.
+void Runtime::FinishTransfers() {
+  constexpr double kWakeSeconds = 0.05;
+  while (http_->IsInFlight()) {
+    http_->WaitForActivity(kWakeSeconds);
+    http_->Poll();
+  }
+}
+
+void Runtime::SetPaused(bool isPaused) {
+  if (isPaused == isPaused_) return;
+  isPaused_ = isPaused;
+  log_->Info(isPaused ? "app paused" : "app resumed");
+  scene_->SetPaused(isPaused);
 }
 
 void Runtime::Render() {

@@ -42,6 +42,10 @@ class Runtime {
   // The window's loop until the player closes it.
   int RunWindowed();
   [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
+  // Pauses (true) or resumes the app: every component's OnPause hook runs, once per change.
+  // The window does it when it is minimised, hidden or loses focus, and back.
+  void SetPaused(bool isPaused);
+  [[nodiscard]] bool IsPaused() const noexcept { return isPaused_; }
 
   [[nodiscard]] bool Screenshot(const std::string& path);
   [[nodiscard]] engine::Scene& GetScene() noexcept { return *scene_; }
@@ -57,10 +61,14 @@ class Runtime {
  private:
   Runtime() = default;
   void Render();
+  // Headless: runs every transfer in flight to its end before the frame goes on.
+  void FinishTransfers();
   void ApplyPrefOverrides(const Options& options);
 
   bool isHeadless_ = false;
   bool isQuitRequested_ = false;
+  bool isPaused_ = false;
+  bool wasInBackground_ = false;
   int screenWidth_ = 720;
   int screenHeight_ = 1280;
   std::unique_ptr<engine::Log> log_;

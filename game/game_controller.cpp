@@ -109,6 +109,8 @@ void GameController::LoadLevel(int id) {
   }
 
   ++loadSerial_;
+  // A check cut short by the last level's outcome never cleared the guard.
+  blockSpam = false;
   node->SetName("Level_" + std::to_string(id));
   currentLevelNode = node;
   currentLevel = level;

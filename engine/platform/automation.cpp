@@ -25,6 +25,10 @@ void Automation::AddControl(std::string name, Control control) {
   controls_.emplace_back(std::move(name), std::move(control));
 }
 
+void Automation::RemoveControl(std::string_view name) {
+  std::erase_if(controls_, [name](const auto& entry) { return entry.first == name; });
+}
+
 bool Automation::RunControl(std::string_view name, std::string_view value,
                             std::string& error) const {
   for (const auto& [n, c] : controls_)

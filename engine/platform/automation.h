@@ -34,6 +34,8 @@ class Automation {
 
   void AddDumpField(std::string name, DumpField field);
   void AddControl(std::string name, Control control);
+  // For controls that live with an object rather than the program.
+  void RemoveControl(std::string_view name);
   void SetSpinLocator(SpinLocator locator) { spinLocator_ = std::move(locator); }
 
   [[nodiscard]] const std::vector<std::pair<std::string, DumpField>>& DumpFields() const {

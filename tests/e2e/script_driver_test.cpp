@@ -51,12 +51,28 @@ TEST(ScriptRun, MalformedScriptStopsBeforeTheGameWithExitTwo) {
   EXPECT_TRUE(r.Dumps().empty()) << "nothing runs when a line is bad";
 }
 
-TEST(ScriptRun, FailingCommandStopsTheRunAtItsLine) {
-  const auto dir = e2e::FreshDataDir("failing");
-  const auto r = e2e::RunGame(dir, "dump\nclick NoSuchButton\ndump\n");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("line 2: no active, interactable button 'NoSuchButton'"), std::string::npos) << r.err;
-  EXPECT_EQ(r.Dumps().size(), 1u);
+struct RefusedClick {
+  const char* name;
+  const char* options;
+  const char* button;
+  const char* error;
+};
+
+TEST(ScriptRun, AClickThatCannotLandStopsTheRunAtItsLine) {
+  const RefusedClick cases[] = {
+      {"missing", "", "NoSuchButton", "line 3: no active, interactable button 'NoSuchButton'"},
+      // The menu's switches are shrunk to nothing until the settings group opens.
+      {"shrunk", "--pref FirstOpenKey=0", "MainMenu/MusicButton",
+       "line 3: button 'MainMenu/MusicButton' has no area on screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = e2e::FreshDataDir(std::string("refused_") + c.name);
+    const auto r = e2e::RunGame(dir, std::string("wait 0.2\ndump\nclick ") + c.button + "\ndump\n", c.options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.Dumps().size(), 1u);
+  }
 }
 
 TEST(ScriptRun, WaitRunsSimulatedFramesAndDumpCarriesTimeFrameAndPrefs) {
