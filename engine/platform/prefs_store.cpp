@@ -357,22 +357,27 @@ void PrefsStore::Write(sqlite_file::Change change) {
 void PrefsStore::Store(std::string_view key, Value value) {
   Database* db = db_.get();
   Write({"key '" + std::string(key) + "'", [db, key = std::string(key), value](sqlite3*) {
-                         sqlite3_stmt* st = db->upsert;
-                         BindText(st, 1, key);
-                         sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
-                         std::visit(
-                             [st](const auto& v) {
-                               using T = std::decay_t<decltype(v)>;
-                               if constexpr (std::is_same_v<T, std::int32_t>)
-                                 sqlite3_bind_int(st, 3, v);
-                               else if constexpr (std::is_same_v<T, float>)
-                                 sqlite3_bind_double(st, 3, static_cast<double>(v));
-                               else
-                                 BindText(st, 3, v);
-                             },
-                             value);
-                         return Database::Run(st);
-                       }});
+           sqlite3_stmt* st = db->upsert;
+           const int bound = std::visit(
+               [st](const auto& v) {
+                 using T = std::decay_t<decltype(v)>;
+                 if constexpr (std::is_same_v<T, std::int32_t>)
+                   return sqlite3_bind_int(st, 3, v);
+                 else if constexpr (std::is_same_v<T, float>)
+                   return sqlite3_bind_double(st, 3, static_cast<double>(v));
+                 else
+                   return BindText(st, 3, v);
+               },
+               value);
+           // A value that cannot be bound (too big) must not be stored as NULL.
+           for (const int rc : {BindText(st, 1, key),
+                                sqlite3_bind_int(st, 2, static_cast<int>(value.index())), bound})
+             if (rc != SQLITE_OK) {
+               sqlite3_clear_bindings(st);
+               return rc;
+             }
+           return Database::Run(st);
+         }});
   // The session keeps the value even when the disk refused it.
   if (auto it = values_.find(key); it != values_.end())
     it->second = std::move(value);
@@ -385,7 +390,7 @@ bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) !
 void PrefsStore::DeleteKey(std::string_view key) {
   Database* db = db_.get();
   Write({"the deletion of key '" + std::string(key) + "'", [db, key = std::string(key)](sqlite3*) {
-           BindText(db->remove, 1, key);
+           if (const int rc = BindText(db->remove, 1, key); rc != SQLITE_OK) return rc;
            return Database::Run(db->remove);
          }});
   if (auto it = values_.find(key); it != values_.end()) values_.erase(it);

@@ -186,9 +186,9 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& 
   return out;
 }
 
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // The 64-bit form: a length past INT_MAX fails as too big instead of wrapping.
-  sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(),
+  return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(),
                       static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 

@@ -65,8 +65,8 @@ void Close(sqlite3*& handle) noexcept;
 // nothing with `why` set on failure.
 [[nodiscard]] std::optional<std::string> QueryText(sqlite3* handle, const char* sql,
                                                    std::string& why);
-// Binds a text, never as NULL (an empty view may carry no pointer).
-void BindText(sqlite3_stmt* statement, int index, std::string_view text);
+// Binds a text, never as NULL (an empty view may carry no pointer); the SQLite result code.
+int BindText(sqlite3_stmt* statement, int index, std::string_view text);
 // A column's text; empty for NULL.
 [[nodiscard]] std::string_view ColumnText(sqlite3_stmt* statement, int column);
 

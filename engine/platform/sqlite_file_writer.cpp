@@ -66,7 +66,8 @@ Writer::~Writer() {
   if (!queue_.empty())
     lines_.emplace_back(true, store_ + ": " + file_.string() + " could not be written (" +
                                   failure_ + "); " + std::to_string(queue_.size()) +
-                                  " changes are not saved");
+                                  (queue_.size() == 1 ? " change is" : " changes are") +
+                                  " not saved");
   Report();
 }
 

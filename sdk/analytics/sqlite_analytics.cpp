@@ -129,7 +129,8 @@ struct SqliteAnalytics::Database {
 
   int Insert(const std::string& name, const std::vector<AnalyticsParameter>& listParameter,
              double gameTime, std::int64_t unixTime) {
-    BindText(insertEvent, 1, name);
+    // A text that cannot be bound (too big) fails the event instead of storing NULL.
+    if (const int rc = BindText(insertEvent, 1, name); rc != SQLITE_OK) return Unbind(insertEvent, rc);
     sqlite3_bind_double(insertEvent, 2, gameTime);
     sqlite3_bind_int64(insertEvent, 3, static_cast<sqlite3_int64>(unixTime));
     if (const int rc = Step(insertEvent); rc != SQLITE_DONE) return rc;
@@ -139,17 +140,23 @@ struct SqliteAnalytics::Database {
       sqlite3_stmt* st = insertParameter;
       sqlite3_bind_int64(st, 1, id);
       sqlite3_bind_int(st, 2, position++);
-      BindText(st, 3, p.name);
+      int rc = BindText(st, 3, p.name);
       if (const auto* text = std::get_if<std::string>(&p.value)) {
-        BindText(st, 4, *text);
+        if (rc == SQLITE_OK) rc = BindText(st, 4, *text);
         sqlite3_bind_null(st, 5);
       } else {
         sqlite3_bind_null(st, 4);
         sqlite3_bind_double(st, 5, std::get<double>(p.value));
       }
-      if (const int rc = Step(st); rc != SQLITE_DONE) return rc;
+      if (rc != SQLITE_OK) return Unbind(st, rc);
+      if (rc = Step(st); rc != SQLITE_DONE) return rc;
     }
     return SQLITE_DONE;
+  }
+
+  static int Unbind(sqlite3_stmt* statement, int code) {
+    sqlite3_clear_bindings(statement);
+    return code;
   }
 };
 
@@ -208,7 +215,7 @@ SqliteAnalytics::~SqliteAnalytics() = default;
 
 bool SqliteAnalytics::IsPersistent() const noexcept { return db_->isPersistent; }
 
-bool SqliteAnalytics::Flush() { return db_->writer && db_->writer->Flush(); }
+bool SqliteAnalytics::Flush() { return db_->isPersistent && db_->writer->Flush(); }
 
 void SqliteAnalytics::LogEvent(std::string_view name,
                                const std::vector<AnalyticsParameter>& listParameter) {
