@@ -207,7 +207,35 @@ struct PrefsStore::Database {
     return true;
   }
 
-  // On the writer's thread only.
+  // The writes, on the writer's thread only; each returns an SQLite result code.
+  int Upsert(const std::string& key, const Value& value) {
+    int rc = BindText(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
+    if (rc == SQLITE_OK)
+      rc = std::visit(
+          [this](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::int32_t>)
+              return sqlite3_bind_int(upsert, 3, v);
+            else if constexpr (std::is_same_v<T, float>)
+              return sqlite3_bind_double(upsert, 3, static_cast<double>(v));
+            else
+              return BindText(upsert, 3, v);
+          },
+          value);
+    // A value that cannot be bound (too big) must not be stored as NULL.
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(upsert);
+      return rc;
+    }
+    return Run(upsert);
+  }
+
+  int Remove(const std::string& key) {
+    if (const int rc = BindText(remove, 1, key); rc != SQLITE_OK) return rc;
+    return Run(remove);
+  }
+
   static int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -356,28 +384,8 @@ void PrefsStore::Write(sqlite_file::Change change) {
 
 void PrefsStore::Store(std::string_view key, Value value) {
   Database* db = db_.get();
-  Write({"key '" + std::string(key) + "'", [db, key = std::string(key), value](sqlite3*) {
-           sqlite3_stmt* st = db->upsert;
-           const int bound = std::visit(
-               [st](const auto& v) {
-                 using T = std::decay_t<decltype(v)>;
-                 if constexpr (std::is_same_v<T, std::int32_t>)
-                   return sqlite3_bind_int(st, 3, v);
-                 else if constexpr (std::is_same_v<T, float>)
-                   return sqlite3_bind_double(st, 3, static_cast<double>(v));
-                 else
-                   return BindText(st, 3, v);
-               },
-               value);
-           // A value that cannot be bound (too big) must not be stored as NULL.
-           for (const int rc : {BindText(st, 1, key),
-                                sqlite3_bind_int(st, 2, static_cast<int>(value.index())), bound})
-             if (rc != SQLITE_OK) {
-               sqlite3_clear_bindings(st);
-               return rc;
-             }
-           return Database::Run(st);
-         }});
+  Write({"key '" + std::string(key) + "'",
+         [db, key = std::string(key), value](sqlite3*) { return db->Upsert(key, value); }});
   // The session keeps the value even when the disk refused it.
   if (auto it = values_.find(key); it != values_.end())
     it->second = std::move(value);
@@ -389,10 +397,8 @@ bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) !
 
 void PrefsStore::DeleteKey(std::string_view key) {
   Database* db = db_.get();
-  Write({"the deletion of key '" + std::string(key) + "'", [db, key = std::string(key)](sqlite3*) {
-           if (const int rc = BindText(db->remove, 1, key); rc != SQLITE_OK) return rc;
-           return Database::Run(db->remove);
-         }});
+  Write({"the deletion of key '" + std::string(key) + "'",
+         [db, key = std::string(key)](sqlite3*) { return db->Remove(key); }});
   if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 

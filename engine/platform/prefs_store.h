@@ -25,7 +25,7 @@ struct Change;
 // aside (".corrupt-<unix time>") for a fresh one. Any other failure keeps the file where it
 // is: a file that can still be read (read-only file or folder, full disk) gives this session
 // its values, writes are refused with one line each; otherwise the session runs on defaults
-// in memory. Each case says so once in the log. Main thread only.
+// in memory. Opening says which in one line. Main thread only.
 class PrefsStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;

@@ -130,7 +130,8 @@ struct SqliteAnalytics::Database {
   int Insert(const std::string& name, const std::vector<AnalyticsParameter>& listParameter,
              double gameTime, std::int64_t unixTime) {
     // A text that cannot be bound (too big) fails the event instead of storing NULL.
-    if (const int rc = BindText(insertEvent, 1, name); rc != SQLITE_OK) return Unbind(insertEvent, rc);
+    if (const int rc = BindText(insertEvent, 1, name); rc != SQLITE_OK)
+      return Unbind(insertEvent, rc);
     sqlite3_bind_double(insertEvent, 2, gameTime);
     sqlite3_bind_int64(insertEvent, 3, static_cast<sqlite3_int64>(unixTime));
     if (const int rc = Step(insertEvent); rc != SQLITE_DONE) return rc;
