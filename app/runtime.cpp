@@ -108,6 +108,7 @@ Runtime::~Runtime() {
   scene_.reset();  // components go before the services they use
   spinsight::SectionSettings::Bind(nullptr);
   if (audio_) audio_->Close();
+  prefs_.reset();  // its last words about unsaved changes still reach the log file
   if (log_ && logFileSink_) log_->RemoveSink(logFileSink_);
 }
 

@@ -222,6 +222,8 @@ void ScriptDriver::Dump() {
   j["paused"] = runtime_.IsPaused();
   j["log"] = listLogLines_;
   listLogLines_.clear();
+  // A dump acknowledges what it shows: the stored values are on disk first.
+  runtime_.GetPrefs().Flush();
   j["prefs"] = runtime_.GetPrefs().ToJson();
   for (const auto& [name, field] : engine::Automation::Instance().DumpFields()) {
     nlohmann::json value = field(runtime_.GetScene());

@@ -185,12 +185,19 @@ int InboxMessaging::ReadInbox() {
 
   const auto reject = [&](const fs::path& file, const std::string& error) {
     const fs::path rejected = inbox / kRejected;
-    fs::create_directories(rejected, ec);
-    fs::rename(file, rejected / file.filename(), ec);
-    if (ec) fs::remove(file, ec);
+    std::error_code moveError, removeError;
+    fs::create_directories(rejected, moveError);
+    fs::rename(file, rejected / file.filename(), moveError);
+    // Say only what happened: a read-only inbox keeps the file where it is.
+    std::string outcome = std::string("moved to ") + kRejected + "/";
+    if (moveError) {
+      outcome = fs::remove(file, removeError) && !removeError
+                    ? "deleted (it could not be moved: " + moveError.message() + ")"
+                    : "left in place (it could not be moved: " + moveError.message() + ")";
+    }
     if (context_.log)
       context_.log->Error("Messaging: malformed message file " + file.filename().string() + " (" +
-                          error + ") moved to " + kRejected + "/");
+                          error + ") " + outcome);
   };
   int delivered = 0;
   for (const fs::path& file : files) {

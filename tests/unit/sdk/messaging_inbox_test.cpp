@@ -76,6 +76,19 @@ TEST_F(PushInbox, AnOversizedFileIsMovedAsideUnread) {
   EXPECT_TRUE(fs::exists(Push().InboxPath() / "rejected" / "huge.json"));
 }
 
+TEST_F(PushInbox, AMalformedFileThatCannotBeMovedIsDeletedAndTheLogSaysSo) {
+  Listen();
+  // A plain file where the rejected folder would go: nothing can be moved into it.
+  Drop("rejected", "not a folder");
+  Drop("bad.json", "{not json");
+  Frame();
+  ASSERT_EQ(captured.errors.size(), 1u);
+  EXPECT_NE(captured.errors[0].find("deleted (it could not be moved"), std::string::npos)
+      << captured.errors[0];
+  EXPECT_EQ(captured.errors[0].find("moved to"), std::string::npos) << captured.errors[0];
+  EXPECT_FALSE(fs::exists(Push().InboxPath() / "bad.json"));
+}
+
 TEST_F(PushInbox, TheInboxWaitsForAHandlerAndIsReadWithinHalfASecond) {
   Drop("early.json", R"({"from": "x"})");
   RunFor(1);
