@@ -24,6 +24,9 @@ using Setter = std::function<void(F&, InstanceContext&)>;
 
 namespace codec {
 
+// Authored numbers are finite and no larger than this either way.
+inline constexpr double kMaxAuthoredNumber = 1e6;
+
 template <class F>
 Setter<F> Value(F v) {
   return [v = std::move(v)](F& f, InstanceContext&) { f = v; };
