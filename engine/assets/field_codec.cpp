@@ -34,22 +34,13 @@ bool Expected(const json& v, DecodeContext& ctx, std::string_view what) {
   return false;
 }
 
-std::string Text(double x) {
-  std::ostringstream out;
-  out << x;
-  return out.str();
-}
-
-bool OutOfRange(DecodeContext& ctx, std::string_view bounds) {
-  ctx.Fail("number out of range (" + std::string(bounds) + ")");
-  return false;
-}
 
 // Every authored number is finite and moderate, so it fits a float with room to compute.
 bool ReadAuthored(const json& v, DecodeContext& ctx, double& out) {
   out = v.get<double>();
   if (std::isfinite(out) && std::fabs(out) <= kMaxAuthoredNumber) return true;
-  return OutOfRange(ctx, "at most " + Text(kMaxAuthoredNumber) + " either way");
+  ctx.Fail(OutOfRangeText(kMaxAuthoredNumber));
+  return false;
 }
 
 bool ReadFloats(const json& v, DecodeContext& ctx, std::size_t minCount, std::size_t maxCount,
@@ -441,8 +432,20 @@ bool CheckLimit(const json& v, DecodeContext& ctx, const NumberLimit& limit) {
   if (v.is_array())
     for (const json& e : v) ok = ok && within(e);
   if (ok) return true;
-  return OutOfRange(ctx, (limit.isMinIncluded ? "from " : "above ") + Text(limit.min) +
-                             ", at most " + Text(limit.max));
+  ctx.Fail("number out of range (" + std::string(limit.isMinIncluded ? "from " : "above ") +
+           NumberText(limit.min) + ", at most " + NumberText(limit.max) + ")");
+  return false;
+}
+
+std::string NumberText(double x) {
+  if (x == std::floor(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+  std::ostringstream out;
+  out << x;
+  return out.str();
+}
+
+std::string OutOfRangeText(double bound) {
+  return "number out of range (at most " + NumberText(bound) + " either way)";
 }
 
 void ApplyHandlers(const std::vector<HandlerBinding>& bindings, HandlerList& list,

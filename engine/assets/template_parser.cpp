@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -124,9 +123,7 @@ class TemplateParser {
   }
 
   bool OutOfRange(const std::string& path, const std::string& field, double bound) {
-    std::ostringstream what;
-    what << "number out of range (at most " << bound << " either way)";
-    return Fail(path, field, what.str());
+    return Fail(path, field, codec::OutOfRangeText(bound));
   }
 
   // The caller has checked the range, so each number fits a float.

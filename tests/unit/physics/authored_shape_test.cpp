@@ -44,6 +44,18 @@ TEST(AuthoredShapes, SizesOutOfRangeAreOneLineNamingFileNodeAndField) {
   }
 }
 
+TEST(AuthoredShapes, TheLineSaysTheBounds) {
+  engine::Log log(false);
+  std::vector<std::string> errors;
+  log.AddSink([&](engine::Log::Level, std::string_view line) { errors.emplace_back(line); });
+  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
+  EXPECT_EQ(loader.ParseTemplateText(
+                R"({"name": "L", "components": [{"kind": "CircleCollider2D", "radius": -5}]})", "l.json"),
+            nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "l.json: L: CircleCollider2D.radius: number out of range (above 0, at most 1000)"});
+}
+
 TEST(AuthoredShapes, TheSizesLevelsUseLoad) {
   engine::Log log(false);
   engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
