@@ -118,23 +118,8 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
   std::unique_ptr<MixerBackend> backend(new MixerBackend(log));
   const char* current = SDL_GetCurrentAudioDriver();
   backend->isDummy_ = current && std::string_view(current) == "dummy";
-  int frequency = 0;
-  int channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) != 0 &&
-      (format == AUDIO_S16SYS || format == AUDIO_F32SYS)) {
-    backend->isFloat_ = format == AUDIO_F32SYS;
-    backend->frameBytes_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    backend->frequency_ = frequency;
-    MasterLimiter::Setup setup;
-    setup.sampleRate = frequency;
-    setup.channels = channels;
-    setup.makeup = 1.0f / kHeadroom;
-    backend->limiter_ = std::make_unique<MasterLimiter>(setup);
-    Mix_SetPostMix(&MixerBackend::PostMix, backend.get());
-  } else if (log) {
+  if (!backend->AttachLimiter() && log)
     log->Error("audio: the device mixes in a format without a limiter; sounds may clip");
-  }
   backend->channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
                             ChannelState::Free);
   gOpenDevice = ++gDeviceCount;
@@ -142,6 +127,25 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
 }
 
 MixerBackend::MixerBackend(Log* log) : log_(log) {}
+
+bool MixerBackend::AttachLimiter() {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 ||
+      (format != AUDIO_S16SYS && format != AUDIO_F32SYS))
+    return false;
+  isFloat_ = format == AUDIO_F32SYS;
+  frameBytes_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  frequency_ = frequency;
+  MasterLimiter::Setup setup;
+  setup.sampleRate = frequency;
+  setup.channels = channels;
+  setup.makeup = 1.0f / kHeadroom;
+  limiter_ = std::make_unique<MasterLimiter>(setup);
+  Mix_SetPostMix(&MixerBackend::PostMix, this);
+  return true;
+}
 
 MixerBackend::~MixerBackend() {
   Mix_SetPostMix(nullptr, nullptr);

@@ -52,6 +52,8 @@ class MixerBackend final : public AudioBackend {
   int AcquireChannel();
   [[nodiscard]] bool IsOwned(int channel) const;
 
+  // Puts the limiter on the mixer's output; false for a sample format it does not handle.
+  bool AttachLimiter();
   // Called by the mixer on its own thread with the finished sum of every buffer.
   static void PostMix(void* self, std::uint8_t* stream, int length);
 
