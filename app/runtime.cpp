@@ -75,7 +75,10 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   rt->screenHeight_ = rt->display_->GetRenderer().ScreenHeight();
 
   rt->audio_ = std::make_unique<engine::AudioSystem>(rt->log_.get(), rt->clock_.get());
-  rt->audio_->Open(rt->isHeadless_ ? engine::AudioMode::Headless : engine::AudioMode::Device);
+  const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
+                                  : options.sound    ? engine::AudioMode::Paced
+                                                     : engine::AudioMode::Headless;
+  rt->audio_->Open(audio);
 
   rt->prefs_ = std::make_unique<engine::PrefsStore>(rt->dataFolder_->Path("prefs.db"), rt->log_.get());
   rt->ApplyPrefOverrides(options);
