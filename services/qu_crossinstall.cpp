@@ -283,6 +283,15 @@ void QUcrossinstall::RemoveUnusedCache(int id) {
   if (const engine::DataFolder* folder = Context().dataFolder) folder->Remove(CacheFileName(id));
 }
 
+std::vector<AdsInfor> QUcrossinstall::Candidates() const {
+  std::vector<AdsInfor> candidates;
+  const int total = CrossAdsTotal();
+  for (int slot = 0; slot < total; ++slot)
+    if (auto record = LoadSlot(slot); record && CacheExists(record->ID))
+      candidates.push_back(std::move(*record));
+  return candidates;
+}
+
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
   if (!containter) return;
   containter->SetAsLastSibling();
@@ -300,11 +309,7 @@ void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
   tv->SetLocalPosition({0, 0, 0});
   panel->SetActive(true);
 
-  std::vector<AdsInfor> candidates;
-  const int total = CrossAdsTotal();
-  for (int slot = 0; slot < total; ++slot)
-    if (auto record = LoadSlot(slot); record && CacheExists(record->ID))
-      candidates.push_back(std::move(*record));
+  const std::vector<AdsInfor> candidates = Candidates();
   if (candidates.empty()) return;
 
   engine::Random* random = Context().random;

@@ -24,6 +24,7 @@
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
+#include "ui/notice.h"
 #include "ui/rate_controller.h"
 #include "ui/rate_popup.h"
 #include "ui/win_popup.h"
@@ -78,6 +79,10 @@ void UIController::Start() {
 }
 
 // --- screen changes
+
+void UIController::ShowNotice(const std::string& message) {
+  if (notice) notice->Show(message);
+}
 
 void UIController::StartFadeScreen(Callback<> callback) {
   if (!fadeScreen || !GetScene()) {
@@ -293,6 +298,7 @@ nlohmann::json UiState(engine::Scene&) {
   j["settingsLocked"] = ui->isPlaySettingAnim;
   j["settingButtons"] = Scales(ui->listSettingButton);
   j["hint"] = IsShowing(ui->hintObj);
+  j["notice"] = ui->notice ? nlohmann::json(ui->notice->Showing()) : nlohmann::json(nullptr);
   const GameController* game = Game();
   j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
                                                     : nlohmann::json(nullptr);
@@ -326,6 +332,7 @@ SPINSIGHT_REGISTER_KIND(UIController) {
       .Field("winPopup", &UIController::winPopup)
       .Field("losePopup", &UIController::losePopup)
       .Field("hintObj", &UIController::hintObj)
+      .Field("notice", &UIController::notice)
       .Field("panelPopup", &UIController::panelPopup)
       .Field("menuObj", &UIController::menuObj)
       .Field("fadeScreen", &UIController::fadeScreen)
