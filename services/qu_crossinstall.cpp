@@ -354,6 +354,15 @@ void QUcrossinstall::RemoveUnusedVideos() {
   if (removed > 0) Info("cross ads: removed " + std::to_string(removed) + " unused videos");
 }
 
+std::vector<AdsInfor> QUcrossinstall::Candidates() const {
+  std::vector<AdsInfor> candidates;
+  const int total = CrossAdsTotal();
+  for (int slot = 0; slot < total; ++slot)
+    if (auto record = LoadSlot(slot); record && CacheExists(record->ID))
+      candidates.push_back(std::move(*record));
+  return candidates;
+}
+
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
   if (!containter) return;
   containter->SetAsLastSibling();
@@ -371,11 +380,7 @@ void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {
   tv->SetLocalPosition({0, 0, 0});
   panel->SetActive(true);
 
-  std::vector<AdsInfor> candidates;
-  const int total = CrossAdsTotal();
-  for (int slot = 0; slot < total; ++slot)
-    if (auto record = LoadSlot(slot); record && CacheExists(record->ID))
-      candidates.push_back(std::move(*record));
+  const std::vector<AdsInfor> candidates = Candidates();
   if (candidates.empty()) return;
 
   engine::Random* random = Context().random;

@@ -76,6 +76,8 @@ class QUcrossinstall : public engine::Component {
   // The panel lives in whichever screen showed it last and dies with that screen; once it is
   // gone this forgets it and the pointers into it, and answers false.
   bool HasPanel();
+  // A slot holds a promotion whose video is cached: the panel has something to show.
+  [[nodiscard]] bool HasPromotion() const { return !Candidates().empty(); }
   // Downloads still running.
   [[nodiscard]] int ActiveDownloads() const noexcept { return activeDownloads_; }
 
@@ -89,6 +91,8 @@ class QUcrossinstall : public engine::Component {
   void ParsePass(const std::string& item);
   [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot, bool logUnreadable = true) const;
   [[nodiscard]] bool CacheExists(int id) const;
+  // The stored promotions whose videos are cached.
+  [[nodiscard]] std::vector<AdsInfor> Candidates() const;
   engine::Task Download(AdsInfor record, int slot);
   // Writes a completed download's video and then its slot.
   void SaveDownload(const AdsInfor& record, int slot, const engine::HttpResponse& response);
