@@ -1,5 +1,6 @@
 #include "engine/render/sprite.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "engine/core/json_text.h"
 #include "engine/render/texture.h"
+#include "engine/assets/field_codec.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/platform/log.h"
 
@@ -35,12 +37,19 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, PixelRe
 
 namespace {
 
+// A finite number within the authored bound, as a float (a larger double does not convert).
+bool ReadFloat(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > codec::kMaxAuthoredNumber) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadFloats(const nlohmann::json& v, std::size_t count, float* out) {
   if (!v.is_array() || v.size() != count) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (!ReadFloat(v[i], out[i])) return false;
   return true;
 }
 
@@ -57,9 +66,11 @@ std::string ApplySidecar(const std::string& path, Sprite& sprite) {
       if (!ReadFloats(value, 2, p)) return "'" + path + "': pivot must be [x, y]";
       sprite.pivot = {p[0], p[1]};
     } else if (key == "pixelsPerUnit") {
-      if (!value.is_number() || value.get<float>() <= 0.0f)
-        return "'" + path + "': pixelsPerUnit must be a positive number";
-      sprite.pixelsPerUnit = value.get<float>();
+      float pixelsPerUnit = 0.0f;
+      if (!ReadFloat(value, pixelsPerUnit) || pixelsPerUnit <= 0.0f)
+        return "'" + path + "': pixelsPerUnit must be a positive number up to " +
+               codec::NumberText(codec::kMaxAuthoredNumber);
+      sprite.pixelsPerUnit = pixelsPerUnit;
     } else if (key == "rect") {
       float r[4];
       if (!ReadFloats(value, 4, r)) return "'" + path + "': rect must be [x, y, width, height]";

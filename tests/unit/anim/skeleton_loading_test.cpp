@@ -92,6 +92,11 @@ TEST_F(SkeletonLoading, WrongDocumentsFailNamingTheEntry) {
       {R"({"bones": )", "not valid JSON"},
       {deep.c_str(), "nested deeper than 64 levels"},
       {R"({"bones": [{"name": "a", "rotation": 1e400}]})", "a number is out of range"},
+      // Past float's range, which a float cannot hold.
+      {R"({"bones": [{"name": "a", "rotation": 1e39}]})", "rotation: number out of range"},
+      {R"({"bones": [{"name": "a", "position": [0, -1e39]}]})", "position: number out of range"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": [1, 1, 1e39]}]})",
+       "colour: number out of range"},
   };
   for (const BadDocument& c : cases) {
     std::string error;
