@@ -17,6 +17,8 @@ std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::st
 std::string UsageText() {
   return "usage: spinsight [options]\n"
          "  --headless            no window and no sound card, simulated clock, 720x1280\n"
+         "  --sound               with --headless: sound on SDL's audio driver anyway, the\n"
+         "                        clock kept to what it has mixed (SDL_AUDIODRIVER=disk records it)\n"
          "  --data-dir DIR        folder for preferences, log and downloads\n"
          "  --script FILE         run an automation script ('-' reads standard input)\n"
          "  --seed N              seed of every random draw\n"
@@ -40,6 +42,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--sound") {
+      o.sound = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -8,6 +8,7 @@ namespace spinsight::app {
 
 struct Options {
   bool headless = false;
+  bool sound = false;  // headless with the sound device, paced to it
   bool help = false;
   bool version = false;
   std::string dataDir;        // empty: the per-user data folder

@@ -75,7 +75,13 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   rt->screenWidth_ = shown.GetRenderer().ScreenWidth();
   rt->screenHeight_ = shown.GetRenderer().ScreenHeight();
 
-  world.GetAudio().Open(rt->isHeadless_ ? engine::AudioMode::Headless : engine::AudioMode::Device);
+  const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
+                                  : options.sound    ? engine::AudioMode::Paced
+                                                     : engine::AudioMode::Headless;
+  world.GetAudio().Open(audio);
+  // The simulated clock runs far ahead of real time, so an answer would land on any frame;
+  // held in the frame, it lands on the frame after its request in every run.
+  world.SetFinishingTransfers(rt->isHeadless_);
 
   world.Install(std::make_unique<engine::PrefsStore>(dataFolder.Path("prefs.db"), &log));
   rt->ApplyPrefOverrides(options);

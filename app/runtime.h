@@ -35,6 +35,10 @@ class Runtime {
   // The window's loop until the player closes it.
   int RunWindowed();
   [[nodiscard]] bool QuitRequested() const noexcept { return world_->QuitRequested(); }
+  // Pauses (true) or resumes the app: every component's OnPause hook runs, once per change.
+  // The window does it when it is minimised, hidden or loses focus, and back.
+  void SetPaused(bool isPaused) { world_->SetPaused(isPaused); }
+  [[nodiscard]] bool IsPaused() const noexcept { return world_->IsPaused(); }
 
   [[nodiscard]] bool Screenshot(const std::string& path);
   [[nodiscard]] engine::World& GetWorld() noexcept { return *world_; }

@@ -1,5 +1,7 @@
 #include "app/script_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -18,11 +20,33 @@ namespace spinsight::app {
 namespace {
 
 constexpr float kDefaultTurnSeconds = 0.3f;
+// As the window's minimise and restore do.
+constexpr const char* kPausedControl = "app.paused";
 
 bool PathEndsWith(const std::string& path, const std::string& suffix) {
   if (path == suffix) return true;
   return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
          path[path.size() - suffix.size() - 1] == '/';
+}
+
+// False for a rectangle shrunk to nothing (scale 0) or lying wholly off the screen.
+bool HasAreaOnScreen(const std::array<engine::Vec2, 4>& corners, int screenWidth, int screenHeight) {
+  float area = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const engine::Vec2& a = corners[i];
+    const engine::Vec2& b = corners[(i + 1) % corners.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::fabs(area) * 0.5f < 1.0f) return false;
+  float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+  for (const engine::Vec2& c : corners) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x);
+    bottom = std::min(bottom, c.y);
+    top = std::max(top, c.y);
+  }
+  return right > 0 && top > 0 && left < static_cast<float>(screenWidth) &&
+         bottom < static_cast<float>(screenHeight);
 }
 
 }  // namespace
@@ -31,9 +55,21 @@ ScriptDriver::ScriptDriver(Runtime& runtime, std::ostream& out, std::ostream& er
     : runtime_(runtime), out_(out), err_(err) {
   logSink_ = runtime_.GetLog().AddSink(
       [this](engine::Log::Level, std::string_view line) { listLogLines_.emplace_back(line); });
+  runtime_.GetWorld().GetAutomation().AddControl(
+      kPausedControl, [this](std::string_view value, std::string& error) {
+        if (value != "0" && value != "1") {
+          error = std::string(kPausedControl) + " takes 0 or 1";
+          return false;
+        }
+        runtime_.SetPaused(value == "1");
+        return true;
+      });
 }
 
-ScriptDriver::~ScriptDriver() { runtime_.GetLog().RemoveSink(logSink_); }
+ScriptDriver::~ScriptDriver() {
+  runtime_.GetWorld().GetAutomation().RemoveControl(kPausedControl);
+  runtime_.GetLog().RemoveSink(logSink_);
+}
 
 int ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& cmd : commands) {
@@ -136,6 +172,11 @@ bool ScriptDriver::Click(const std::string& path, std::string& error) {
     return false;
   }
   const auto corners = rect->ScreenCorners();
+  if (!HasAreaOnScreen(corners, runtime_.ScreenWidth(), runtime_.ScreenHeight())) {
+    // A press there would land on whatever lies under it, or on nothing.
+    error = "button '" + path + "' has no area on screen";
+    return false;
+  }
   engine::Vec2 centre{0, 0};
   for (const auto& c : corners) centre = centre + c * 0.25f;
   auto& input = runtime_.GetInput();
@@ -178,8 +219,11 @@ void ScriptDriver::Dump() {
   nlohmann::ordered_json j;
   j["time"] = runtime_.GetClock().TimeExact();
   j["frame"] = runtime_.GetClock().Frame();
+  j["paused"] = runtime_.IsPaused();
   j["log"] = listLogLines_;
   listLogLines_.clear();
+  // A dump acknowledges what it shows: the stored values are on disk first.
+  runtime_.GetPrefs().Flush();
   j["prefs"] = runtime_.GetPrefs().ToJson();
   for (const auto& [name, field] : runtime_.GetWorld().GetAutomation().DumpFields()) {
     nlohmann::json value = field(runtime_.GetScene());

@@ -48,9 +48,10 @@ void SoundManager::SetMusicEnable(bool value) {
   SectionSettings::SetMusicEnable(value);
 }
 
-void SoundManager::PlayAudioClip(const std::shared_ptr<engine::AudioClip>& audio) {
+void SoundManager::PlayAudioClip(const std::shared_ptr<engine::AudioClip>& audio,
+                                 float volumeScale) {
   if (!haveSound || !soundEnable || !audioSource || !audio) return;
-  audioSource->PlayOneShot(audio, volSound);
+  audioSource->PlayOneShot(audio, volSound * volumeScale);
 }
 
 void SoundManager::PlayRandomAudioClip(const AudioClipList& listAudioClip) {

@@ -55,7 +55,8 @@ class SoundManager : public engine::Component {
   [[nodiscard]] bool MusicEnable() const noexcept { return musicEnable; }
   void SetMusicEnable(bool value);
 
-  void PlayAudioClip(const std::shared_ptr<engine::AudioClip>& audio);
+  // `volumeScale` softens a one-shot against the effects' level (a muted click).
+  void PlayAudioClip(const std::shared_ptr<engine::AudioClip>& audio, float volumeScale = 1);
   void PlayRandomAudioClip(const AudioClipList& listAudioClip);
   // Dips the music for a jingle: silent from 1 s to 1.5 s, back at full level at 2.5 s.
   void ControlBGM();

@@ -24,6 +24,7 @@
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
+#include "ui/notice.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
 
@@ -107,6 +108,8 @@ void GameController::LoadLevel(int id) {
   }
 
   ++loadSerial_;
+  // A check cut short by the last level's outcome never cleared the guard.
+  blockSpam = false;
   node->SetName("Level_" + std::to_string(id));
   currentLevelNode = node;
   currentLevel = level;
@@ -187,12 +190,16 @@ bool GameController::CanShowReward() const {
 
 void GameController::OnSkipLevelButtonClick() {
   if (!CanShowReward() || !Bridge::instance) return;
-  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::SkipNewLevel));
+  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::SkipNewLevel), [] {
+    if (UIController::instance) UIController::instance->ShowNotice(Notice::kWatchForSkip);
+  });
 }
 
 void GameController::WatchHintVideo() {
   if (!CanShowReward() || !Bridge::instance) return;
-  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::ShowHintReward));
+  Bridge::instance->ShowReward(Callback<>::Bind(this, &GameController::ShowHintReward), [] {
+    if (UIController::instance) UIController::instance->ShowNotice(Notice::kWatchForHint);
+  });
 }
 
 void GameController::SkipNewLevel() {

@@ -37,7 +37,8 @@ class GameController : public engine::Component {
   engine::CanvasScaler* canvasScaler = nullptr;
   // The level loaded last is 29, the one before the last.
   bool playBeforeLastLevel = false;
-  // Set and cleared by the spins around the item checks of a snap; refuses rewarded actions.
+  // Set and cleared by the spins around the item checks of a snap, and cleared by every load;
+  // refuses rewarded actions.
   bool blockSpam = false;
 
   // Loads level `id` under levelParent. A number without a loadable template logs one error

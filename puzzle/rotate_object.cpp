@@ -42,7 +42,13 @@ void RotateObject::Start() {
 
 void RotateObject::Update() {
   Level* level = Level::Of(*this);
-  if (!level || level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) return;
+  if (!level) return;
+  if (level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) {
+    // The release would go unseen until the level takes input again, and the next touch
+    // anywhere would drag this spin.
+    if (isMousePressed) EndHold();
+    return;
+  }
   const engine::EngineContext& context = Context();
   if (!context.input || !context.mainCamera) return;
   const engine::Input& input = *context.input;
@@ -93,6 +99,19 @@ void RotateObject::Release(Level& level) {
   SetHighlight(false);
   UpdateNewRotation(
       rotationZ, [this] { UpdateItemAngles(); }, [this] { OnSnapComplete(); });
+}
+
+void RotateObject::EndHold() {
+  isMousePressed = false;
+  SetHighlight(false);
+  SnapInPlace();
+  if (isDependent && neighbor) neighbor->SnapInPlace();
+}
+
+// No item check afterwards: the level is busy with one already, or decided.
+void RotateObject::SnapInPlace() {
+  rotationZ = GetCurrentRotationZ();
+  UpdateNewRotation(rotationZ, [this] { UpdateItemAngles(); }, nullptr);
 }
 
 void RotateObject::UpdateNewRotation(float rotationZ, Callback<> onUpdate,

@@ -63,6 +63,9 @@ class RotateObject : public engine::Component {
   void Press(engine::Vec2 pointer, engine::Vec2 world);
   void Drag(engine::Vec2 pointer);
   void Release(Level& level);
+  // Lets go of a held spin while the level refuses input: it snaps where it is.
+  void EndHold();
+  void SnapInPlace();
   void SetHighlight(bool isOn);
   void UpdateItemAngles();
   void SetItemCollidersEnabled(bool isOn);

@@ -50,14 +50,18 @@ float Bridge::ContainerScale(float referenceWidth, float referenceHeight) {
                                               : referenceWidth / 720.0f;
 }
 
-void Bridge::ShowReward(Callback<> e) {
+void Bridge::ShowReward(Callback<> e, Callback<> closedEarly) {
   Context().log->Info("ShowReward");
-  engine::HandlerList successEvent;
   // The pay-out is queued, never run inside the ad network's callback.
-  successEvent.Add([e] {
-    if (instance) instance->ExecuteOnMainThread.Enqueue([e] { e(); });
-  });
-  if (ShowAds* ads = ShowAds::Instance()) ads->ShowAd(std::move(successEvent));
+  auto queued = [](Callback<> action) {
+    engine::HandlerList event;
+    if (action)
+      event.Add([action] {
+        if (instance) instance->ExecuteOnMainThread.Enqueue([action] { action(); });
+      });
+    return event;
+  };
+  if (ShowAds* ads = ShowAds::Instance()) ads->ShowAd(queued(e), queued(closedEarly));
 }
 
 void Bridge::ShowInterstitial(InterstitialPosition showAtPosition) {

@@ -28,8 +28,9 @@ class Bridge : public engine::Component {
   ActionQueue QueueAnalyticsLogEvent;
 
   // `e` runs, from a later drain of this bridge's queues, once the viewer earned the reward;
-  // never when no video was ready or it was closed early.
-  void ShowReward(Callback<> e);
+  // never when no video was ready or it was closed early. `closedEarly` runs, the same way,
+  // when a shown video is closed without its reward.
+  void ShowReward(Callback<> e, Callback<> closedEarly = {});
   void ShowInterstitial(InterstitialPosition showAtPosition);
   void ShowInterstitial();
   void ShowBanner();

@@ -15,6 +15,7 @@
 namespace engine {
 class CanvasGroup;
 class HttpClient;
+struct HttpResponse;
 class Node;
 class Text;
 class Texture;
@@ -40,6 +41,9 @@ class QUcrossinstall : public engine::Component {
   [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
   static constexpr const char* CROSS_INFO = "adsInfor";
   static constexpr const char* CROSS_TOTAL = "CROSS_TOTAL";
+  // The most promotions one list may carry and the slots that can hold them: each is a video
+  // download and a preferences slot, so a longer list is cut and a larger stored count clamped.
+  static constexpr int kMaxPromotions = 20;
 
   engine::VideoPlayer* videoPlayer = nullptr;
   engine::Node* tv = nullptr;
@@ -75,6 +79,8 @@ class QUcrossinstall : public engine::Component {
   // The panel lives in whichever screen showed it last and dies with that screen; once it is
   // gone this forgets it and the pointers into it, and answers false.
   bool HasPanel();
+  // A slot holds a promotion whose video is cached: the panel has something to show.
+  [[nodiscard]] bool HasPromotion() const { return !Candidates().empty(); }
   // Downloads still running.
   [[nodiscard]] int ActiveDownloads() const noexcept { return activeDownloads_; }
 
@@ -86,11 +92,15 @@ class QUcrossinstall : public engine::Component {
 
  private:
   void ParsePass(const std::string& item);
-  [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot) const;
+  [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot, bool logUnreadable = true) const;
   [[nodiscard]] bool CacheExists(int id) const;
+  // The stored promotions whose videos are cached.
+  [[nodiscard]] std::vector<AdsInfor> Candidates() const;
   engine::Task Download(AdsInfor record, int slot);
-  // Removes cache<id>.mp4 unless the list, a slot or the panel still needs it.
-  void RemoveUnusedCache(int id);
+  // Writes a completed download's video and then its slot.
+  void SaveDownload(const AdsInfor& record, int slot, const engine::HttpResponse& response);
+  // Removes every cache<ID>.mp4 that no list entry, stored slot or the panel refers to.
+  void RemoveUnusedVideos();
   void Reveal();
 
   std::shared_ptr<engine::Texture> renderTexture_;

@@ -154,6 +154,9 @@ void ShowAds::InitAdCallbacks() {
   rewarded.onClicked = {};
   rewarded.onHidden = [this](const std::string&, const sdk::AdInfo&) {
     Context().log->Info("Rewarded ad hidden");
+    if (isRewardedShowing_ && !isRewardPaid_)
+      ExecuteOnMainThread.Enqueue([this] { onClosedEarlyEvent.Invoke(); });
+    isRewardedShowing_ = false;
     LoadRewardedAd();
   };
   rewarded.onDisplayFailed = [this](const std::string&, const sdk::AdError&, const sdk::AdInfo&) {
@@ -186,6 +189,7 @@ void ShowAds::OnRewardedAdLoadFailedEvent() {
 
 void ShowAds::OnRewardedAdReceivedRewardEvent() {
   Context().log->Info("Rewarded ad received reward");
+  isRewardPaid_ = true;
   ExecuteOnMainThread.Enqueue([this] {
     timeCallShowInter = Now();
     onSuccessEvent.Invoke();
@@ -208,13 +212,18 @@ void ShowAds::OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::AdInf
                         {"currency", "USD"}});
 }
 
-void ShowAds::ShowAd(engine::HandlerList successEvent) {
-  ExecuteOnMainThread.Enqueue([this, successEvent = std::move(successEvent)] {
+void ShowAds::ShowAd(engine::HandlerList successEvent, engine::HandlerList closedEarlyEvent) {
+  ExecuteOnMainThread.Enqueue([this, successEvent = std::move(successEvent),
+                               closedEarlyEvent = std::move(closedEarlyEvent)] {
     timeCallShowInter = Now();
     onSuccessEvent = successEvent;
+    onClosedEarlyEvent = closedEarlyEvent;
     sdk::AdNetwork* ads = Network();
-    if (ads && ads->IsAdReady(AdFormat::Rewarded, rewardedAdUnitId))
+    if (ads && ads->IsAdReady(AdFormat::Rewarded, rewardedAdUnitId)) {
+      isRewardedShowing_ = true;
+      isRewardPaid_ = false;
       ads->ShowAd(AdFormat::Rewarded, rewardedAdUnitId);
+    }
   });
 }
 

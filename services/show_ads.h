@@ -42,12 +42,14 @@ class ShowAds : public engine::Component {
   ActionQueue ExecuteOnMainThread;
   // The latest rewarded request's success event; it stays after it has fired.
   engine::HandlerList onSuccessEvent;
+  // The latest rewarded request's event for a video closed before it paid.
+  engine::HandlerList onClosedEarlyEvent;
 
   [[nodiscard]] static ShowAds* Instance() noexcept { return mInstance; }
   // The ad network's part of automation runs (its dump field and controls).
   static void AddAutomation(engine::Automation& automation);
 
-  void ShowAd(engine::HandlerList successEvent);
+  void ShowAd(engine::HandlerList successEvent, engine::HandlerList closedEarlyEvent = {});
   void ShowInterstitial();
   void ShowBanner();
   void HideBanner();
@@ -83,6 +85,9 @@ class ShowAds : public engine::Component {
 
   std::string adPlatform_ = "HouseMediation";
   bool isDuplicate_ = false;
+  // The shown rewarded video and whether it paid, to tell a close before the reward.
+  bool isRewardedShowing_ = false;
+  bool isRewardPaid_ = false;
 };
 
 }  // namespace spinsight

@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-quicksand fonts-dejavu-core
   librsvg2-bin pngquant sox libsox-fmt-all espeak-ng ffmpeg
   xvfb xdotool x11-utils time python3
+  lintian desktop-file-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,3 +10,4 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --preset "$preset" -j "$jobs"
+bash tools/package/check-deb.sh "$preset"

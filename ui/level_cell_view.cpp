@@ -7,6 +7,9 @@
 #include "engine/assets/field_codec.h"
 #include "engine/assets/registry.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/time/ease.h"
+#include "engine/time/tween.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,7 +34,9 @@ SPINSIGHT_REGISTER_KIND(LevelCellView) {
       .Field("bgPlaying", &LevelCellView::bgPlaying)
       .Field("textFollow", &LevelCellView::textFollow)
       .Field("button", &LevelCellView::button)
-      .Operation("OnLevelButtonClick", &LevelCellView::OnLevelButtonClick);
+      .Field("lockedPress", &LevelCellView::lockedPress)
+      .Operation("OnLevelButtonClick", &LevelCellView::OnLevelButtonClick)
+      .Operation("OnLockedLevelClick", &LevelCellView::OnLockedLevelClick);
 }
 
 void SetParentKeepingScreenPosition(engine::Node* node, engine::Node* parent) {
@@ -82,9 +87,33 @@ void LevelCellView::ApplyLook(Look look) {
     SetParentKeepingScreenPosition(itemLevelIdText->GetNode(), isCurrent ? bgPlaying : bgNode);
   if (bg && !isCurrent) bg->sprite = look == Look::Done ? spriteDone : spriteLock;
   if (button) button->interactable = look != Look::Locked;
+  if (lockedPress) lockedPress->SetActive(look == Look::Locked);
+  // A recycled cell must not keep a shake of the level it showed before.
+  if (bgNode) StopShake(*bgNode);
   // Onto the bone now, so that the first frame does not show the number off its badge.
   if (isCurrent && textFollow && bgPlaying && bgPlaying->ActiveInHierarchy())
     textFollow->FollowNow();
+}
+
+void LevelCellView::StopShake(engine::Node& tile) {
+  if (engine::Scene* scene = GetScene()) scene->Tweens().KillTarget(&tile, false);
+  tile.SetLocalPosition({0, 0, 0});
+}
+
+void LevelCellView::OnLockedLevelClick() {
+  if (look_ != Look::Locked) return;
+  if (SoundManager* sound = SoundManager::instance)
+    sound->PlayAudioClip(sound->mainButton, kLockedClickVolume);
+  engine::Node* tile = bg ? bg->GetNode() : nullptr;
+  engine::Scene* scene = GetScene();
+  if (!tile || !scene) return;
+  StopShake(*tile);
+  const float d = kShakeDistance;
+  scene->Tweens()
+      .Path(tile, {{d, 0, 0}, {-d, 0, 0}, {d * 0.6f, 0, 0}, {-d * 0.3f, 0, 0}, {0, 0, 0}},
+            kShakeTime, true)
+      .SetEase(engine::Ease::Linear)
+      .SetOwner(this);
 }
 
 void LevelCellView::OnLevelButtonClick() {

@@ -19,7 +19,8 @@ class Data;
 
 // One level button of the list. It shows its number and one of three looks: done (below the
 // furthest level reached), locked (beyond it; the button does not respond) or current (the
-// furthest level, on an animated badge whose bone carries the number).
+// furthest level, on an animated badge whose bone carries the number). A press on a locked
+// level shakes its tile with a muted click, so the press is not met with silence.
 class LevelCellView : public engine::Component {
   SPINSIGHT_KIND(LevelCellView, engine::Component)
  public:
@@ -34,12 +35,20 @@ class LevelCellView : public engine::Component {
   engine::Node* bgPlaying = nullptr;
   engine::BoneFollower* textFollow = nullptr;
   engine::Button* button = nullptr;
+  // Takes the presses of the locked look; shown only in it.
+  engine::Node* lockedPress = nullptr;
+
+  static constexpr float kShakeTime = 0.3f;
+  static constexpr float kShakeDistance = 14.0f;
+  static constexpr float kLockedClickVolume = 0.35f;
 
   // Shows level `idCell` (hidden above the last level) in the look the progress gives it,
   // and names the node "LevelCell_" + idCell. The record is not used.
   void SetData(const std::shared_ptr<Data>& record, int idCell);
   // Plays this level at once, without a fade.
   void OnLevelButtonClick();
+  // The level stays locked: its tile shakes and a muted click plays.
+  void OnLockedLevelClick();
 
   // The look a level has for the furthest level reached and the all-won mark.
   [[nodiscard]] static Look LookFor(int id, int biggestPlayLevel, bool isWinAll) noexcept;
@@ -47,6 +56,8 @@ class LevelCellView : public engine::Component {
 
  private:
   void ApplyLook(Look look);
+  // Ends a shake with the tile back in its place.
+  void StopShake(engine::Node& tile);
 
   Look look_ = Look::Locked;
 };

@@ -15,6 +15,7 @@
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "services/bridge.h"
+#include "services/qu_crossinstall.h"
 #include "ui/game_play.h"
 #include "ui/level_cell_view.h"
 #include "ui/level_row_cell_view.h"
@@ -103,7 +104,13 @@ int ListLevel::GetNumberOfCells(engine::ScrollListView& /*scroller*/) {
   return static_cast<int>(_data.size());
 }
 
-float ListLevel::GetCellViewSize(engine::ScrollListView& /*scroller*/, int /*dataIndex*/) {
+float ListLevel::GetCellViewSize(engine::ScrollListView& /*scroller*/, int dataIndex) {
+  if (dataIndex < 0 || dataIndex >= static_cast<int>(_data.size())) return kCellViewSize;
+  const bool isFooter =
+      std::dynamic_pointer_cast<FooterData>(_data[static_cast<std::size_t>(dataIndex)]) != nullptr;
+  // With no promotion to show, the last row would be an empty band at the list's end.
+  const QUcrossinstall* cross = QUcrossinstall::instance;
+  if (isFooter && !(cross && cross->HasPromotion())) return 0;
   return kCellViewSize;
 }
 

@@ -17,6 +17,7 @@
 #include "services/interstitial_position.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
+#include "ui/notice.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
 
@@ -43,7 +44,7 @@ void LosePopup::OnOpen() {
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;
     result_popup::BringLevelToBoard(*this, level->GetNode(), level->focusLose, boardShowLevel,
-                                    nullptr);
+                                    level->decoLose, nullptr);
   }
   result_popup::RevealButtons(*this, {replayButton, selectLevelButton, skipButton}, [this] {
     if (crossAds) crossAds->ShowCrossAds();
@@ -83,6 +84,8 @@ void LosePopup::OnClickSkipLevel() {
         OnClose();
         SkipLevel();
       });
+  }, [] {
+    if (UIController::instance) UIController::instance->ShowNotice(Notice::kWatchForSkip);
   });
 }
 

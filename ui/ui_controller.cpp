@@ -9,20 +9,25 @@
 #include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/clock.h"
 #include "engine/time/tween.h"
 #include "engine/time/tween_animation.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
+#include "puzzle/level.h"
 #include "services/bridge.h"
 #include "services/cross_ads_event.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
+#include "ui/notice.h"
 #include "ui/rate_controller.h"
 #include "ui/rate_popup.h"
 #include "ui/win_popup.h"
@@ -77,6 +82,10 @@ void UIController::Start() {
 }
 
 // --- screen changes
+
+void UIController::ShowNotice(const std::string& message) {
+  if (notice) notice->Show(message);
+}
 
 void UIController::StartFadeScreen(Callback<> callback) {
   if (!fadeScreen || !GetScene()) {
@@ -281,7 +290,53 @@ nlohmann::json Scales(const std::vector<engine::Node*>& nodes) {
   return out;
 }
 
-nlohmann::json UiStateOf() {
+// A screen rectangle from the top-left, y down, as scripts and screenshots count: x0 y0 x1 y1.
+nlohmann::json TopLeftBox(std::initializer_list<engine::Vec2> corners, float screenHeight) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const engine::Vec2 c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, screenHeight - c.y);
+    y1 = std::max(y1, screenHeight - c.y);
+  }
+  return {x0, y0, x1, y1};
+}
+
+// The open result popup's board and the outcome's decoration pictures on screen.
+nlohmann::json ResultBoard(engine::Scene& scene) {
+  const UIController* ui = UIController::instance;
+  const GameController* game = Game();
+  const engine::Camera* camera = scene.Context().mainCamera;
+  if (!ui || !game || !game->currentLevel || !camera) return nullptr;
+  const engine::Node* board = nullptr;
+  const engine::Node* decoration = nullptr;
+  if (IsShowing(ui->winPopup)) {
+    board = ui->winPopup->boardShowLevel;
+    decoration = game->currentLevel->decoWin;
+  } else if (IsShowing(ui->losePopup)) {
+    board = ui->losePopup->boardShowLevel;
+    decoration = game->currentLevel->decoLose;
+  }
+  const auto* rect = board ? board->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return nullptr;
+  const float height = camera->ScreenSize().y;
+  const auto c = rect->ScreenCorners();
+  nlohmann::json j;
+  j["board"] = TopLeftBox({c[0], c[1], c[2], c[3]}, height);
+  j["decorations"] = nlohmann::json::array();
+  for (std::size_t i = 0; decoration && i < decoration->ChildCount(); ++i) {
+    const engine::Node* child = decoration->Child(i);
+    const auto* sprite = child->GetComponent<engine::SpriteRenderer>();
+    if (!child->ActiveInHierarchy() || !sprite || !sprite->sprite) continue;
+    const engine::Affine quad = sprite->WorldQuad();
+    auto onScreen = [&](float u, float v) { return camera->WorldToScreen(quad.Apply({u, v, 0})).XY(); };
+    j["decorations"].push_back(
+        TopLeftBox({onScreen(0, 0), onScreen(1, 0), onScreen(0, 1), onScreen(1, 1)}, height));
+  }
+  return j;
+}
+
+nlohmann::json UiStateOf(engine::Scene& scene) {
   const UIController* ui = UIController::instance;
   if (!ui) return nullptr;
   nlohmann::json j;
@@ -291,6 +346,7 @@ nlohmann::json UiStateOf() {
   j["settingsLocked"] = ui->isPlaySettingAnim;
   j["settingButtons"] = Scales(ui->listSettingButton);
   j["hint"] = IsShowing(ui->hintObj);
+  j["notice"] = ui->notice ? nlohmann::json(ui->notice->Showing()) : nlohmann::json(nullptr);
   const GameController* game = Game();
   j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
                                                     : nlohmann::json(nullptr);
@@ -303,23 +359,24 @@ nlohmann::json UiStateOf() {
   if (ui->losePopup)
     j["loseButtons"] = Scales({ui->losePopup->replayButton, ui->losePopup->selectLevelButton,
                                ui->losePopup->skipButton});
+  if (nlohmann::json board = ResultBoard(scene); !board.is_null()) j["resultBoard"] = std::move(board);
   if (const RateController* rate = RateController::instance; rate && rate->ratePopup)
     j["rateClosable"] = rate->ratePopup->allowClickClose;
   return j;
 }
 
-
 }  // namespace
 
 std::string UIController::AutomationScreen(engine::Scene& scene) { return ScreenNameOf(scene); }
 
-nlohmann::json UIController::AutomationState(engine::Scene&) { return UiStateOf(); }
+nlohmann::json UIController::AutomationState(engine::Scene& scene) { return UiStateOf(scene); }
 
 SPINSIGHT_REGISTER_KIND(UIController) {
   kind.Field("listLevel", &UIController::listLevel)
       .Field("winPopup", &UIController::winPopup)
       .Field("losePopup", &UIController::losePopup)
       .Field("hintObj", &UIController::hintObj)
+      .Field("notice", &UIController::notice)
       .Field("panelPopup", &UIController::panelPopup)
       .Field("menuObj", &UIController::menuObj)
       .Field("fadeScreen", &UIController::fadeScreen)

@@ -2,6 +2,7 @@
 #include <string>
 #include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/kind.h"
@@ -21,6 +22,7 @@ class CrossAdsEvent;
 class GamePlay;
 class ListLevel;
 class LosePopup;
+class Notice;
 class WinPopup;
 
 // The scene's interface hub: the main menu and its settings group, the full-screen fade of
@@ -50,6 +52,7 @@ class UIController : public engine::Component {
   engine::Image* fadeScreen = nullptr;
   CrossAdsEvent* crossAds = nullptr;
   GamePlay* gamePlay = nullptr;
+  Notice* notice = nullptr;
   // Each carries authored tweens tagged "Out" (expand) and "In" (collapse).
   std::vector<engine::Node*> listSettingButton;
   engine::Image* musicImage = nullptr;
@@ -71,6 +74,8 @@ class UIController : public engine::Component {
   // Covers the screen in 0.45 s, runs `callback` under full cover, then uncovers in 0.45 s.
   // No guard: each call runs its own fade and its own callback.
   void StartFadeScreen(Callback<> callback);
+  // A short line over whatever screen is up (Notice).
+  void ShowNotice(const std::string& message);
   void EndFadeScreen();
   void BackToMain();
   void HideMainMenu();

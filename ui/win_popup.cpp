@@ -104,11 +104,67 @@ float KeepFocusInside(float offset, float f, float lo, float hi) {
   return std::clamp(offset, lo + margin - kLevelScale * f, hi - margin - kLevelScale * f);
 }
 
+// Where the pictures of an outcome's decoration go once the zoom is over.
+struct DecorationSpot {
+  engine::Node* node;
+  engine::Vec3 localPosition;
+  engine::Vec3 localScale;
+};
+
+// The pictures of `decoration` hung along the top of `window` (world box at the end of the
+// zoom, the root then at `to` with kLevelScale), left to right as they stood, each in an equal
+// share of the width and shrunk to fit it. Worked out in the root's space, where they stand.
+std::vector<DecorationSpot> HangDecorations(const engine::Node& levelRoot,
+                                            const engine::Node* decoration, const WorldBox& window,
+                                            engine::Vec3 to) {
+  struct Picture {
+    engine::Node* node;
+    WorldBox box;  // in the root's space
+  };
+  std::vector<Picture> pictures;
+  if (!decoration) return {};
+  for (std::size_t i = 0; i < decoration->ChildCount(); ++i) {
+    engine::Node* child = decoration->Child(i);
+    const auto* sprite = child->GetComponent<engine::SpriteRenderer>();
+    if (!child->ActiveSelf() || !sprite || !sprite->sprite) continue;
+    const engine::Affine quad = sprite->WorldQuad();
+    pictures.push_back({child, BoxOf(levelRoot.InverseTransformPoint(quad.Apply({0, 0, 0})),
+                                     levelRoot.InverseTransformPoint(quad.Apply({1, 1, 0})))});
+  }
+  if (pictures.empty()) return {};
+  std::sort(pictures.begin(), pictures.end(),
+            [](const Picture& a, const Picture& b) { return a.box.min.x < b.box.min.x; });
+  const float inset = kDecorationInset * (window.max.x - window.min.x);
+  const float left = (window.min.x + inset - to.x) / kLevelScale;
+  const float right = (window.max.x - inset - to.x) / kLevelScale;
+  const float top = (window.max.y - inset - to.y) / kLevelScale;
+  const float share = (right - left) / static_cast<float>(pictures.size());
+  std::vector<DecorationSpot> spots;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& picture = pictures[i];
+    const engine::Vec2 size = picture.box.max - picture.box.min;
+    const float fit = size.x > share ? share / size.x : 1.0f;
+    const engine::Vec3 position = levelRoot.InverseTransformPoint(picture.node->Position());
+    // The picture's centre, and its node's point, relative to it, shrink together.
+    const engine::Vec2 centre = (picture.box.min + picture.box.max) * 0.5f;
+    const engine::Vec2 offset = {position.x - centre.x, position.y - centre.y};
+    const engine::Vec2 goal = {left + share * (static_cast<float>(i) + 0.5f),
+                               top - size.y * fit / 2};
+    const engine::Vec3 world =
+        levelRoot.TransformPoint({goal.x + offset.x * fit, goal.y + offset.y * fit, position.z});
+    const engine::Node* parent = picture.node->Parent();
+    const engine::Vec3 scale = picture.node->LocalScale();
+    spots.push_back({picture.node, parent ? parent->InverseTransformPoint(world) : world,
+                     {scale.x * fit, scale.y * fit, scale.z}});
+  }
+  return spots;
+}
+
 }  // namespace
 
 void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                        const engine::Node* focus, const engine::Node* board,
-                       std::function<void()> onScaled) {
+                       engine::Node* decoration, std::function<void()> onScaled) {
   engine::Scene* scene = owner.GetScene();
   if (!scene || !levelRoot) return;
   const engine::Vec3 f = focus ? focus->Position() : levelRoot->Position();
@@ -125,6 +181,11 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                             background->max.y);
     to.x = KeepFocusInside(to.x, f.x, window->min.x, window->max.x);
     to.y = KeepFocusInside(to.y, f.y, window->min.y, window->max.y);
+    // Where the level's author put them, most would be cut by the board's edge.
+    for (const DecorationSpot& spot : HangDecorations(*levelRoot, decoration, *window, to)) {
+      scene->Tweens().Move(spot.node, spot.localPosition, kLevelMoveTime, true).SetOwner(&owner);
+      scene->Tweens().Scale(spot.node, spot.localScale, kLevelMoveTime).SetOwner(&owner);
+    }
   }
   scene->Tweens().Move(levelRoot, to, kLevelMoveTime).SetOwner(&owner);
   auto& scale = scene->Tweens()
@@ -226,7 +287,7 @@ void WinPopup::OnOpen() {
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;
     result_popup::BringLevelToBoard(*this, level->GetNode(), level->focusWin, boardShowLevel,
-                                    [this] {
+                                    level->decoWin, [this] {
                                       for (engine::ParticleBurst* fx : fxWin)
                                         if (fx) fx->Play(true);
                                     });

@@ -53,6 +53,9 @@ inline constexpr float kLevelMoveTime = 0.5f;
 inline constexpr float kFadeInTime = 1.0f;
 inline constexpr float kFirstButtonDelay = 0.5f;
 inline constexpr float kButtonTime = 0.25f;
+// How far inside the board's edge a decoration stays (a share of the board's width), clear
+// of the frame.
+inline constexpr float kDecorationInset = 0.06f;
 
 // A random entry of `titles` on `text` (nothing for an empty list).
 void ShowRandomTitle(engine::Component& owner, engine::Text* text,
@@ -60,11 +63,12 @@ void ShowRandomTitle(engine::Component& owner, engine::Text* text,
 // The world point under `board`: through the screen for a node of a canvas, else its
 // position.
 [[nodiscard]] engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board);
-// Moves and scales the level root so that its `focus` point lands on `board`; `onScaled`
-// runs when the scale tween completes.
+// Moves and scales the level root so that its `focus` point lands on `board`, and hangs the
+// pictures of `decoration` (the outcome's) side by side along the board's top edge, inside
+// its frame; `onScaled` runs when the scale tween completes.
 void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                        const engine::Node* focus, const engine::Node* board,
-                       std::function<void()> onScaled);
+                       engine::Node* decoration, std::function<void()> onScaled);
 // Scales each button to 1 in turn (the first after the popup's delay), then `onDone`.
 void RevealButtons(engine::Component& owner, std::vector<engine::Node*> buttons,
                    std::function<void()> onDone);

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/skeleton_data.h"
+#include "engine/assets/field_codec.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/core/json_text.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -72,24 +74,27 @@ class SkeletonParser::Reader {
     return true;
   }
 
+  // Bounded before it becomes a float: a double past float's range does not convert.
   bool ReadFloat(const json& v, float& out, const char* what) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-      return Fail(std::string(what) + " must be a number");
-    out = v.get<float>();
+    if (!v.is_number()) return Fail(std::string(what) + " must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > codec::kMaxAuthoredNumber)
+      return Fail(std::string(what) + ": " + codec::OutOfRangeText(codec::kMaxAuthoredNumber));
+    out = static_cast<float>(d);
     return true;
   }
 
   bool ReadVec2(const json& v, Vec2& out, const char* what) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
       return Fail(std::string(what) + " must be [x, y]");
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
+    return ReadFloat(v[0], out.x, what) && ReadFloat(v[1], out.y, what);
   }
 
   // A number scales both axes alike.
   bool ReadScale(const json& v, Vec2& out) {
     if (v.is_number()) {
-      out = {v.get<float>(), v.get<float>()};
+      if (!ReadFloat(v, out.x, "scale")) return false;
+      out.y = out.x;
       return true;
     }
     return ReadVec2(v, out, "scale");
@@ -110,9 +115,9 @@ class SkeletonParser::Reader {
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
         std::all_of(v.begin(), v.end(), [](const json& c) { return c.is_number(); })) {
-      out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-             v.size() == 4 ? v[3].get<float>() : 1.0f};
-      return true;
+      out.a = 1.0f;
+      return ReadFloat(v[0], out.r, "colour") && ReadFloat(v[1], out.g, "colour") &&
+             ReadFloat(v[2], out.b, "colour") && (v.size() != 4 || ReadFloat(v[3], out.a, "colour"));
     }
     return Fail("colour must be \"#RRGGBB[AA]\" or [r, g, b(, a)]");
   }
@@ -324,12 +329,13 @@ std::shared_ptr<SkeletonData> SkeletonParser::BuildFromText(std::string_view tex
                                                            const std::string& label,
                                                            ResourceLoader* loader,
                                                            std::string& error) {
-  const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
+  JsonReadError failure;
+  const auto doc = ReadJson(text, &failure);
+  if (!doc) {
+    error = failure.Reason();
     return nullptr;
   }
-  return Build(doc, label, loader, error);
+  return Build(*doc, label, loader, error);
 }
 
 namespace {

@@ -25,6 +25,10 @@ class AudioBackend {
   [[nodiscard]] virtual int DeviceVolume(int channel) const = 0;
   // True while the device is still mixing the channel (in its own time, not the game's).
   [[nodiscard]] virtual bool IsMixing(int channel) const = 0;
+  // Returns once the device has mixed up to the game time `now` (give or take a buffer), for
+  // a game clock that runs faster than the device; a device that stalls is waited for only
+  // so long. Without a device, at once.
+  virtual void KeepPace(double /*now*/) {}
 };
 
 // No device: nothing is mixed, time is still kept by the audio system.

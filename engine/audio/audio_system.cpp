@@ -31,6 +31,7 @@ AudioOutput AudioSystem::Open(AudioMode mode, std::string_view fallbackDriver) {
     output_ = AudioOutput::Null;
     return output_;
   }
+  isPaced_ = mode == AudioMode::Paced;
   std::string reason;
   if (auto mixer = MixerBackend::Open({}, log_, reason)) {
     output_ = mixer->IsDummyDriver() ? AudioOutput::Dummy : AudioOutput::Device;
@@ -58,6 +59,7 @@ void AudioSystem::Close() {
   voices_.clear();
   backend_ = std::make_unique<NullBackend>();
   output_ = AudioOutput::Closed;
+  isPaced_ = false;
 }
 
 void AudioSystem::HaltAll() {
@@ -74,6 +76,7 @@ void AudioSystem::Update(double now) {
     return true;
   });
   backend_->Update();
+  if (isPaced_) backend_->KeepPace(now);
 }
 
 VoiceId AudioSystem::Play(VoiceRequest request) {

@@ -16,6 +16,10 @@ class Log;
 enum class AudioMode {
   Device,    // the sound card; falls back to silence, never stops the game
   Headless,  // no device at all
+  // The device, for a game clock that runs faster than it (a simulated one): each Update
+  // waits until the device has mixed up to the game time, so what it mixes follows the game
+  // as it would in real time. With SDL's disk driver this records a headless run's sound.
+  Paced,
 };
 
 // What Open() ended up with.
@@ -62,7 +66,8 @@ class AudioSystem {
   void Close();
   [[nodiscard]] AudioOutput Output() const noexcept { return output_; }
 
-  // Once a frame, with the game time: lets go of voices whose clip has run out.
+  // Once a frame, with the game time: lets go of voices whose clip has run out (and, paced,
+  // waits for the device).
   void Update(double now);
   [[nodiscard]] double Now() const noexcept;
 
@@ -103,6 +108,7 @@ class AudioSystem {
   const Clock* clock_;
   std::unique_ptr<AudioBackend> backend_;
   AudioOutput output_ = AudioOutput::Closed;
+  bool isPaced_ = false;
   double now_ = 0;
   VoiceId nextId_ = 1;
   std::vector<Voice> voices_;

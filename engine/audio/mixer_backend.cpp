@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -69,6 +71,21 @@ class QuietStderr {
   [[maybe_unused]] int saved_ = -1;
 };
 
+// How far the device may run ahead of the game, and how long a stalled device is waited for.
+constexpr double kPaceLead = 0.05;
+constexpr auto kPaceTimeout = std::chrono::seconds(2);
+
+// A voice's own effect: it enters the mixer's sum at the headroom's level.
+template <class Sample>
+void LowerBy(void* stream, int length) {
+  auto* samples = static_cast<Sample*>(stream);
+  const std::size_t count = static_cast<std::size_t>(length) / sizeof(Sample);
+  for (std::size_t i = 0; i < count; ++i)
+    samples[i] = static_cast<Sample>(samples[i] * MixerBackend::kHeadroom);
+}
+void LowerS16(int, void* stream, int length, void*) { LowerBy<std::int16_t>(stream, length); }
+void LowerF32(int, void* stream, int length, void*) { LowerBy<float>(stream, length); }
+
 int ToDeviceVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -101,6 +118,8 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
   std::unique_ptr<MixerBackend> backend(new MixerBackend(log));
   const char* current = SDL_GetCurrentAudioDriver();
   backend->isDummy_ = current && std::string_view(current) == "dummy";
+  if (!backend->AttachLimiter() && log)
+    log->Error("audio: the device mixes in a format without a limiter; sounds may clip");
   backend->channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
                             ChannelState::Free);
   gOpenDevice = ++gDeviceCount;
@@ -109,7 +128,27 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
 
 MixerBackend::MixerBackend(Log* log) : log_(log) {}
 
+bool MixerBackend::AttachLimiter() {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 ||
+      (format != AUDIO_S16SYS && format != AUDIO_F32SYS))
+    return false;
+  isFloat_ = format == AUDIO_F32SYS;
+  frameBytes_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  frequency_ = frequency;
+  MasterLimiter::Setup setup;
+  setup.sampleRate = frequency;
+  setup.channels = channels;
+  setup.makeup = 1.0f / kHeadroom;
+  limiter_ = std::make_unique<MasterLimiter>(setup);
+  Mix_SetPostMix(&MixerBackend::PostMix, this);
+  return true;
+}
+
 MixerBackend::~MixerBackend() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -186,6 +225,9 @@ int MixerBackend::Start(const AudioClip& clip, bool isLooping, float volume) {
   }
   Mix_Resume(channel);
   Mix_Volume(channel, ToDeviceVolume(volume));
+  // A channel drops its effects when its sound ends; one that failed to start may keep it.
+  Mix_UnregisterAllEffects(channel);
+  if (limiter_) Mix_RegisterEffect(channel, isFloat_ ? &LowerF32 : &LowerS16, nullptr, nullptr);
   if (Mix_PlayChannel(channel, clip.device_->chunk, isLooping ? -1 : 0) < 0) {
     if (log_) log_->Error("audio: cannot play '" + clip.Name() + "': " + Mix_GetError());
     channels_[static_cast<std::size_t>(channel)] = ChannelState::Free;
@@ -236,6 +278,32 @@ int MixerBackend::DeviceVolume(int channel) const {
 
 bool MixerBackend::IsMixing(int channel) const {
   return IsOwned(channel) && Mix_Playing(channel) != 0;
+}
+
+void MixerBackend::PostMix(void* self, std::uint8_t* stream, int length) {
+  auto* backend = static_cast<MixerBackend*>(self);
+  if (backend->isFloat_)
+    backend->limiter_->Process(reinterpret_cast<float*>(stream),
+                               static_cast<std::size_t>(length) / sizeof(float));
+  else
+    backend->limiter_->Process(reinterpret_cast<std::int16_t*>(stream),
+                               static_cast<std::size_t>(length) / sizeof(std::int16_t));
+  backend->framesMixed_.fetch_add(static_cast<std::uint64_t>(length / backend->frameBytes_),
+                                  std::memory_order_release);
+}
+
+void MixerBackend::KeepPace(double now) {
+  if (!limiter_) return;  // nothing counts the device's frames
+  const auto mixed = [this] {
+    return static_cast<double>(framesMixed_.load(std::memory_order_acquire)) / frequency_;
+  };
+  // The device runs on while the game loads: take that time as lost, as a real device would.
+  const double ahead = mixed() - now - kPaceLead;
+  if (!isPacing_ || ahead > paceOffset_) paceOffset_ = ahead;
+  isPacing_ = true;
+  const auto until = std::chrono::steady_clock::now() + kPaceTimeout;
+  while (mixed() < now + paceOffset_ && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 }  // namespace engine

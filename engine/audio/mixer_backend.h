@@ -1,16 +1,21 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/master_limiter.h"
 
 namespace engine {
 
 class Log;
 
 // The SDL mixer device. The mixer is one per process, so only one backend is open at a time.
+// Every voice is mixed 6 dB down (kHeadroom), so that several loud ones do not clip in the
+// mixer's sum; the master limiter brings the sum back up and keeps its peaks under full scale.
 class MixerBackend final : public AudioBackend {
  public:
   // Opens the device on the driver SDL chooses, or on `driver` when one is named. Returns
@@ -37,6 +42,9 @@ class MixerBackend final : public AudioBackend {
   void Update() override;
   int DeviceVolume(int channel) const override;
   bool IsMixing(int channel) const override;
+  void KeepPace(double now) override;
+
+  static constexpr float kHeadroom = 0.5f;
 
  private:
   enum class ChannelState { Free, Owned, Draining };
@@ -44,7 +52,22 @@ class MixerBackend final : public AudioBackend {
   int AcquireChannel();
   [[nodiscard]] bool IsOwned(int channel) const;
 
+  // Puts the limiter on the mixer's output; false for a sample format it does not handle.
+  bool AttachLimiter();
+  // Called by the mixer on its own thread with the finished sum of every buffer.
+  static void PostMix(void* self, std::uint8_t* stream, int length);
+
   Log* log_;
+  std::unique_ptr<MasterLimiter> limiter_;
+  bool isFloat_ = false;
+  int frameBytes_ = 4;
+  int frequency_ = 44100;
+  // Frames the mixer has finished, written by its thread.
+  std::atomic<std::uint64_t> framesMixed_{0};
+  // Device time minus game time, in seconds, set when pacing starts and moved on whenever
+  // the game falls behind (a load), so the device is never waited for to catch up.
+  double paceOffset_ = 0;
+  bool isPacing_ = false;
   bool isDummy_ = false;
   bool hasReportedFull_ = false;
   std::vector<ChannelState> channels_;

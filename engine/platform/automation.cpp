@@ -33,6 +33,10 @@ void Automation::AddLocator(std::string sort, Locator locator) {
   Put(locators_, std::move(sort), std::move(locator));
 }
 
+void Automation::RemoveControl(std::string_view name) {
+  std::erase_if(controls_, [name](const auto& entry) { return entry.first == name; });
+}
+
 bool Automation::RunControl(std::string_view name, std::string_view value,
                             std::string& error) const {
   if (const Control* control = Get(controls_, name)) return (*control)(value, error);

@@ -36,6 +36,8 @@ class Automation {
   void AddDumpField(std::string name, DumpField field);
   void AddControl(std::string name, Control control);
   void AddLocator(std::string sort, Locator locator);
+  // For controls that live with an object rather than the program.
+  void RemoveControl(std::string_view name);
 
   [[nodiscard]] const std::vector<std::pair<std::string, DumpField>>& DumpFields() const {
     return dumpFields_;

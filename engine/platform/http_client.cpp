@@ -302,4 +302,10 @@ void HttpClient::Poll() {
 
 std::size_t HttpClient::ActiveCount() const noexcept { return impl_->active.size(); }
 
+void HttpClient::WaitForActivity(double seconds) {
+  if (!impl_->multi || impl_->active.empty()) return;
+  // curl wakes earlier when one of its own timeouts is due.
+  curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(Milliseconds(seconds)), nullptr);
+}
+
 }  // namespace engine

@@ -88,6 +88,10 @@ class HttpClient {
   void Cancel(const Request& request);
   void Poll();
   [[nodiscard]] std::size_t ActiveCount() const noexcept;
+  // True while a transfer is under way, its handler still to come.
+  [[nodiscard]] bool IsInFlight() const noexcept { return ActiveCount() > 0; }
+  // Sleeps until a transfer in flight has something to do, at most `seconds` of real time.
+  void WaitForActivity(double seconds);
 
   // True for http:// and https:// addresses with a host.
   [[nodiscard]] static bool IsAllowedUrl(std::string_view url);

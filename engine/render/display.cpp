@@ -38,6 +38,25 @@ struct Display::Impl {
   std::unique_ptr<SdlRenderer> hardware;
   std::unique_ptr<SoftwareRenderer> software;
   Uint64 lastPresent = 0;
+  bool isMinimised = false;
+  bool isHidden = false;
+  bool isUnfocused = false;
+
+  void OnWindowEvent(const SDL_WindowEvent& e, Input* input) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_MINIMIZED: isMinimised = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: isMinimised = false; break;
+      case SDL_WINDOWEVENT_HIDDEN: isHidden = true; break;
+      case SDL_WINDOWEVENT_SHOWN: isHidden = false; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        isUnfocused = true;
+        if (input) input->Reset();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: isUnfocused = false; break;
+      default: break;
+    }
+  }
 
   ~Impl() {
     if (hardware) hardware->ReleaseTextures();
@@ -162,6 +181,9 @@ Renderer& Display::GetRenderer() noexcept {
 }
 bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
 bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
+bool Display::IsInBackground() const noexcept {
+  return impl_->isMinimised || impl_->isHidden || impl_->isUnfocused;
+}
 void Display::SetTargetFrameRate(int fps) noexcept { impl_->targetFps = fps; }
 int Display::TargetFrameRate() const noexcept { return impl_->targetFps; }
 
@@ -196,7 +218,7 @@ bool Display::PumpEvents(Input* input) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(impl_->window, &ww, &wh);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) input->Reset();
+        impl_->OnWindowEvent(e.window, input);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

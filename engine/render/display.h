@@ -46,6 +46,9 @@ class Display {
   // Shows the finished frame and waits for the next one: vsync where there is one, otherwise
   // sleeping to the target frame rate. Headless: no wait.
   void Present();
+  // The window is minimised, hidden or without focus: the player has put the app aside.
+  // Headless: never.
+  [[nodiscard]] bool IsInBackground() const noexcept;
   void SetTargetFrameRate(int fps) noexcept;
   [[nodiscard]] int TargetFrameRate() const noexcept;
 

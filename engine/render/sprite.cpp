@@ -1,11 +1,16 @@
 #include "engine/render/sprite.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/render/texture.h"
+#include "engine/assets/field_codec.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/platform/log.h"
 
@@ -32,30 +37,40 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, PixelRe
 
 namespace {
 
+// A finite number within the authored bound, as a float (a larger double does not convert).
+bool ReadFloat(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > codec::kMaxAuthoredNumber) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadFloats(const nlohmann::json& v, std::size_t count, float* out) {
   if (!v.is_array() || v.size() != count) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (!ReadFloat(v[i], out[i])) return false;
   return true;
 }
 
 // Applies the sidecar to `sprite`; an error text, empty when fine.
 std::string ApplySidecar(const std::string& path, Sprite& sprite) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read '" + path + "'";
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return "'" + path + "' is not a JSON object";
-  for (const auto& [key, value] : doc.items()) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto doc = ReadJson(text);
+  if (!doc || !doc->is_object()) return "'" + path + "' is not a JSON object";
+  for (const auto& [key, value] : doc->items()) {
     if (key == "pivot") {
       float p[2];
       if (!ReadFloats(value, 2, p)) return "'" + path + "': pivot must be [x, y]";
       sprite.pivot = {p[0], p[1]};
     } else if (key == "pixelsPerUnit") {
-      if (!value.is_number() || value.get<float>() <= 0.0f)
-        return "'" + path + "': pixelsPerUnit must be a positive number";
-      sprite.pixelsPerUnit = value.get<float>();
+      float pixelsPerUnit = 0.0f;
+      if (!ReadFloat(value, pixelsPerUnit) || pixelsPerUnit <= 0.0f)
+        return "'" + path + "': pixelsPerUnit must be a positive number up to " +
+               codec::NumberText(codec::kMaxAuthoredNumber);
+      sprite.pixelsPerUnit = pixelsPerUnit;
     } else if (key == "rect") {
       float r[4];
       if (!ReadFloats(value, 4, r)) return "'" + path + "': rect must be [x, y, width, height]";

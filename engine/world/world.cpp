@@ -125,9 +125,16 @@ void World::RestartScene() { scene_.reset(); }
 void World::Step() {
   Scene& scene = GetScene();
   clock_->Tick();
-  if (display_ && !display_->PumpEvents(input_.get())) isQuitRequested_ = true;
+  if (display_) {
+    if (!display_->PumpEvents(input_.get())) isQuitRequested_ = true;
+    if (const bool inBackground = display_->IsInBackground(); inBackground != wasInBackground_) {
+      wasInBackground_ = inBackground;
+      SetPaused(inBackground);
+    }
+  }
   input_->BeginFrame();
   http_->Poll();
+  if (isFinishingTransfers_) FinishTransfers();
   physics_->SyncAndStep();
   scene.Update();
   audio_->Update(clock_->TimeExact());
@@ -141,6 +148,22 @@ void World::Step() {
 EngineContext& NullContext() {
   thread_local World nullWorld;
   return nullWorld.Context();
+}
+
+// A transfer started by a handler meanwhile is waited for too.
+void World::FinishTransfers() {
+  constexpr double kWakeSeconds = 0.05;
+  while (http_->IsInFlight()) {
+    http_->WaitForActivity(kWakeSeconds);
+    http_->Poll();
+  }
+}
+
+void World::SetPaused(bool isPaused) {
+  if (isPaused == isPaused_) return;
+  isPaused_ = isPaused;
+  log_->Info(isPaused ? "app paused" : "app resumed");
+  GetScene().SetPaused(isPaused);
 }
 
 void World::Render() { RenderScene(GetScene(), *context_.renderer, context_.mainCamera); }

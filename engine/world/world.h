@@ -34,8 +34,11 @@ class Settings;
 //
 // Step() is one frame, always in this order:
 //   1. clock tick          one tick of the game clock
-//   2. input               the window's events (with a display), then Input::BeginFrame()
-//   3. HTTP poll           finished transfers call back before any hook sees the frame
+//   2. input               the window's events (with a display; a window gone to the
+//                          background pauses the app, back in front resumes it), then
+//                          Input::BeginFrame()
+//   3. HTTP poll           finished transfers call back before any hook sees the frame (when
+//                          finishing transfers, every transfer in flight runs to its end here)
 //   4. physics step        colliders synced from their nodes, the Box2D world stepped
 //   5. scene update        before-first-frame hooks, every-frame hooks (creation order),
 //                          timed tasks, tweens
@@ -95,6 +98,14 @@ class World {
   void SetRenderEveryFrame(bool isEveryFrame) noexcept { isRenderEveryFrame_ = isEveryFrame; }
   // The player closed the window.
   [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
+  // Pauses (true) or resumes the app: every component's OnPause hook runs, once per change,
+  // with one log line.
+  void SetPaused(bool isPaused);
+  [[nodiscard]] bool IsPaused() const noexcept { return isPaused_; }
+  // Holds each frame until every HTTP transfer in flight has ended (each ends by its own
+  // timeout at the latest), so that answers land on the same frame in every run of the
+  // simulated clock. Off by default.
+  void SetFinishingTransfers(bool isFinishing) noexcept { isFinishingTransfers_ = isFinishing; }
 
  private:
   void Put(std::unique_ptr<Renderer> renderer);
@@ -123,8 +134,13 @@ class World {
   std::unique_ptr<Display> display_;
   EngineContext context_;
   std::unique_ptr<Scene> scene_;
+  void FinishTransfers();
+
   bool isRenderEveryFrame_ = false;
   bool isQuitRequested_ = false;
+  bool isPaused_ = false;
+  bool wasInBackground_ = false;
+  bool isFinishingTransfers_ = false;
 };
 
 }  // namespace engine

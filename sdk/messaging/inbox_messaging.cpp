@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/context.h"
+#include "engine/core/json_text.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -124,11 +125,13 @@ void InboxMessaging::Poll(double now) {
 }
 
 bool InboxMessaging::Parse(const std::string& text, PushMessage& message, std::string& error) {
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not JSON";
+  engine::JsonReadError failure;
+  const auto parsed = engine::ReadJson(text, &failure);
+  if (!parsed) {
+    error = failure.Reason();
     return false;
   }
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     error = "not a JSON object";
     return false;
@@ -185,12 +188,19 @@ int InboxMessaging::ReadInbox() {
 
   const auto reject = [&](const fs::path& file, const std::string& error) {
     const fs::path rejected = inbox / kRejected;
-    fs::create_directories(rejected, ec);
-    fs::rename(file, rejected / file.filename(), ec);
-    if (ec) fs::remove(file, ec);
+    std::error_code moveError, removeError;
+    fs::create_directories(rejected, moveError);
+    fs::rename(file, rejected / file.filename(), moveError);
+    // Say only what happened: a read-only inbox keeps the file where it is.
+    std::string outcome = std::string("moved to ") + kRejected + "/";
+    if (moveError) {
+      outcome = fs::remove(file, removeError) && !removeError
+                    ? "deleted (it could not be moved: " + moveError.message() + ")"
+                    : "left in place (it could not be moved: " + moveError.message() + ")";
+    }
     if (context_.log)
       context_.log->Error("Messaging: malformed message file " + file.filename().string() + " (" +
-                          error + ") moved to " + kRejected + "/");
+                          error + ") " + outcome);
   };
   int delivered = 0;
   for (const fs::path& file : files) {

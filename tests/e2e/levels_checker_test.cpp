@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,10 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This test's own scratch folder: CTest runs each test in a process of its own, side by side.
+// This test's own scratch folder: CTest runs each test in a process of its own, side by side,
+// and other checkouts of the game may run theirs on the same machine.
 fs::path Scratch() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return fs::path(::testing::TempDir()) / (std::string("levels_checker_") + test->name());
+  const std::size_t tree = std::hash<std::string>{}(SPINSIGHT_SOURCE_DIR);
+  return fs::path(::testing::TempDir()) /
+         ("levels_checker_" + std::to_string(tree % 1000000) + "_" + test->name());
 }
 
 // A data folder of the game's own data with the fixture levels in place of its levels.
@@ -71,18 +75,21 @@ struct Verdict {
   bool isTapWin;
   bool isHintWin;
   const char* hintNote;  // a part of it
+  const char* decoNote;  // a part of it; "" for none at all
 };
 
 TEST(LevelChecker, ReportsWhatEachLevelAllows) {
   const Verdict cases[] = {
-      {1, true, 1, false, true, ""},
-      {2, true, 2, true, false, "not won"},
-      {3, true, 1, false, false, "step 1: the level is lost"},
-      {4, false, -1, false, false, "not won"},
+      {1, true, 1, false, true, "", ""},
+      {2, true, 2, true, false, "not won", ""},
+      {3, true, 1, false, false, "step 1: the level is lost", ""},
+      {4, false, -1, false, false, "not won", ""},
+      // Level 1 again, with its cloud moved onto the spin: the bunting stays clear.
+      {5, true, 1, false, true, "", "Deco/Before over Spin1; Deco/Win/Rainbow over Spin1"},
   };
-  const CheckerRun run = Checker("--json --level 1 --level 2 --level 3 --level 4");
+  const CheckerRun run = Checker("--json --level 1 --level 2 --level 3 --level 4 --level 5");
   const auto reports = Reports(run.out);
-  ASSERT_EQ(reports.size(), 4u) << run.out;
+  ASSERT_EQ(reports.size(), 5u) << run.out;
   for (const Verdict& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     const nlohmann::json& r = reports.at(c.level);
@@ -92,6 +99,12 @@ TEST(LevelChecker, ReportsWhatEachLevelAllows) {
     EXPECT_EQ(r["tapWin"], c.isTapWin);
     EXPECT_EQ(r["hintWin"], c.isHintWin);
     EXPECT_NE(r["hintNote"].get<std::string>().find(c.hintNote), std::string::npos) << r.dump();
+    const std::string deco = r["decoNote"].get<std::string>();
+    if (*c.decoNote)
+      EXPECT_NE(deco.find(c.decoNote), std::string::npos) << r.dump();
+    else
+      EXPECT_EQ(deco, "");
+    EXPECT_EQ(deco.find("Bunting"), std::string::npos) << r.dump();
   }
   // Level 3 can be lost by turning towards the spikes; in level 4 every position is a dead
   // end, and with nothing to lose to, a stuck one.
@@ -106,7 +119,8 @@ TEST(LevelChecker, ExitCodeIsTheVerdictOfTheLevelsChecked) {
   const CheckerRun good = Checker("--level 1");
   EXPECT_EQ(good.exitCode, 0) << good.out;
   EXPECT_NE(good.out.find("ok"), std::string::npos) << good.out;
-  for (const char* failing : {"--level 2", "--level 3", "--level 4", "--level 1 --level 4"}) {
+  for (const char* failing :
+       {"--level 2", "--level 3", "--level 4", "--level 5", "--level 1 --level 4"}) {
     const CheckerRun bad = Checker(failing);
     EXPECT_EQ(bad.exitCode, 1) << failing << '\n' << bad.out;
     EXPECT_NE(bad.out.find("FAIL"), std::string::npos) << failing << '\n' << bad.out;
@@ -119,6 +133,12 @@ TEST(LevelChecker, MarkdownTableHasARowPerLevel) {
   EXPECT_NE(run.out.find("| level | spins |"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("| 1     | 1     | yes"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("| 4     | 2     | no "), std::string::npos) << run.out;
+}
+
+TEST(LevelChecker, TableNamesTheDecorationOverASpin) {
+  const CheckerRun run = Checker("--level 5");
+  EXPECT_NE(run.out.find("level 5 decoration: Deco/Before over Spin1"), std::string::npos)
+      << run.out;
 }
 
 // The printed line is a script: played by the driver on a first launch, it wins level 1.

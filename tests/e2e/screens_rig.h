@@ -31,6 +31,8 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 // Which of tests/e2e/levels/ each level number plays; every other level is "win".
 using LevelMap = std::map<int, std::string>;
+// The game's own thirty levels instead.
+inline const LevelMap kGameLevels = {{0, "game"}};
 
 struct Launch {
   int exitCode = -1;
@@ -71,10 +73,13 @@ class Game {
     root_ = fs::path(::testing::TempDir()) / ("e2e_screens_" + name);
     fs::remove_all(root_);
     const fs::path data = root_ / "bin" / "data";
-    fs::create_directories(data / "levels");
+    const bool isGameLevels = levels.count(0) != 0;
+    fs::create_directories(isGameLevels ? data : data / "levels");
     for (const auto& entry : fs::directory_iterator(SPINSIGHT_DATA_DIR))
-      if (entry.path().filename() != "levels")
+      if (isGameLevels || entry.path().filename() != "levels")
         fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+    fs::create_directories(User());
+    if (isGameLevels) return;
     const fs::path source = fs::path(SPINSIGHT_SOURCE_DIR) / "tests" / "e2e" / "levels";
     for (int id = 1; id <= 30; ++id) {
       const auto it = levels.find(id);
@@ -95,13 +100,29 @@ class Game {
 
   // Runs tests/e2e/scripts/<script> with `--pref KEY=VALUE` for each of `prefs`.
   Launch Run(const std::string& script, const std::map<std::string, int>& prefs = {}) {
-    const fs::path scriptFile = fs::path(SPINSIGHT_SOURCE_DIR) / "tests" / "e2e" / "scripts" / script;
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, value] : prefs) texts[key] = std::to_string(value);
+    return RunFile(fs::path(SPINSIGHT_SOURCE_DIR) / "tests" / "e2e" / "scripts" / script, texts);
+  }
+  // Runs the script `lines`; preference values may be texts.
+  Launch RunLines(const std::string& lines, const std::map<std::string, std::string>& prefs = {}) {
+    const fs::path file = root_ / ("script" + std::to_string(runs_ + 1) + ".txt");
+    std::ofstream(file) << lines;
+    return RunFile(file, prefs);
+  }
+  // Where `screenshot` lines of a test may write `name`.png.
+  [[nodiscard]] std::string Shot(const std::string& name) const {
+    return (root_ / (name + ".png")).string();
+  }
+
+ private:
+  Launch RunFile(const fs::path& scriptFile, const std::map<std::string, std::string>& prefs) {
     std::vector<std::string> args = {(root_ / "bin" / "spinsight").string(), "--headless",
                                      "--seed", "7", "--data-dir", User().string(),
                                      "--script", scriptFile.string()};
     for (const auto& [key, value] : prefs) {
       args.push_back("--pref");
-      args.push_back(key + "=" + std::to_string(value));
+      args.push_back(key + "=" + value);
     }
     const fs::path out = root_ / ("run" + std::to_string(++runs_) + ".out");
     const fs::path err = root_ / ("run" + std::to_string(runs_) + ".err");
@@ -114,7 +135,6 @@ class Game {
     return launch;
   }
 
- private:
   static std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;

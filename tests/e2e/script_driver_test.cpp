@@ -33,6 +33,30 @@ TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
   }
 }
 
+// Times that would hang the run, wrap a frame count or mean nothing are bad lines.
+TEST(ScriptParsing, TimesOutsideZeroToTheLimitAreBadLines) {
+  const BadLine cases[] = {
+      {"wait 1e9\n", "line 1: a time cannot be more than 600 seconds"},
+      {"wait 600.5\n", "line 1: a time cannot be more than 600 seconds"},
+      {"dump\ndrag 0 0 1 1 3e7\n", "line 2: a time cannot be more than 600 seconds"},
+      {"drag 0 0 1 1 1e9\n", "line 1: a time cannot be more than 600 seconds"},
+      {"turn Spin1 90 1e7\n", "line 1: a time cannot be more than 600 seconds"},
+      {"turn Spin1 90 -0.5\n", "line 1: a time cannot be negative"},
+      {"drag 0 0 1 1 -2\n", "line 1: a time cannot be negative"},
+      {"wait inf\n", "line 1: 'inf' is not a number; expected 'wait SECONDS'"},
+      {"wait nan\n", "line 1: 'nan' is not a number; expected 'wait SECONDS'"},
+      {"wait 1e39\n", "line 1: '1e39' is not a number; expected 'wait SECONDS'"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseScript(c.script);
+    ASSERT_TRUE(parsed.error.has_value()) << c.script;
+    EXPECT_EQ(*parsed.error, c.error) << c.script;
+  }
+  // The limit itself is a time, and degrees are no time.
+  const auto fine = ParseScript("wait 600\ndrag 0 0 1 1 600\nturn Spin1 1e7 600\n");
+  EXPECT_FALSE(fine.error) << *fine.error;
+}
+
 TEST(ScriptParsing, CommentsBlanksAndOptionalNumbers) {
   const auto parsed = ParseScript("  # only a comment\n\nturn Spin2 -90   # back\nturn Spin1 45 1.5\nquit");
   ASSERT_FALSE(parsed.error) << *parsed.error;
@@ -51,12 +75,36 @@ TEST(ScriptRun, MalformedScriptStopsBeforeTheGameWithExitTwo) {
   EXPECT_TRUE(r.Dumps().empty()) << "nothing runs when a line is bad";
 }
 
-TEST(ScriptRun, FailingCommandStopsTheRunAtItsLine) {
-  const auto dir = e2e::FreshDataDir("failing");
-  const auto r = e2e::RunGame(dir, "dump\nclick NoSuchButton\ndump\n");
+TEST(ScriptRun, ATimePastTheLimitStopsBeforeTheGameWithExitTwo) {
+  const auto dir = e2e::FreshDataDir("endless");
+  const auto r = e2e::RunGame(dir, "dump\nwait 1e9\n");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("line 2: no active, interactable button 'NoSuchButton'"), std::string::npos) << r.err;
-  EXPECT_EQ(r.Dumps().size(), 1u);
+  EXPECT_NE(r.err.find("line 2: a time cannot be more than 600 seconds"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.Dumps().empty());
+}
+
+struct RefusedClick {
+  const char* name;
+  const char* options;
+  const char* button;
+  const char* error;
+};
+
+TEST(ScriptRun, AClickThatCannotLandStopsTheRunAtItsLine) {
+  const RefusedClick cases[] = {
+      {"missing", "", "NoSuchButton", "line 3: no active, interactable button 'NoSuchButton'"},
+      // The menu's switches are shrunk to nothing until the settings group opens.
+      {"shrunk", "--pref FirstOpenKey=0", "MainMenu/MusicButton",
+       "line 3: button 'MainMenu/MusicButton' has no area on screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = e2e::FreshDataDir(std::string("refused_") + c.name);
+    const auto r = e2e::RunGame(dir, std::string("wait 0.2\ndump\nclick ") + c.button + "\ndump\n", c.options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.Dumps().size(), 1u);
+  }
 }
 
 TEST(ScriptRun, WaitRunsSimulatedFramesAndDumpCarriesTimeFrameAndPrefs) {

@@ -138,31 +138,49 @@ TEST_F(SpinSnap, LaterSnapsStopAtAMoverStillMovingAndKeepTheRewardedActionsRefus
   EXPECT_TRUE(game->blockSpam) << "set again by the later snaps, which stop at the hero";
 }
 
-// Level 3: the hero walks to the pad for 1.2 s while SpinB is held.
-TEST_F(SpinSnap, AReleaseWhileAnItemMovesIsNotSeen) {
-  Load(3);
-  auto* spinB = At<RotateObject>("SpinB");
-  const auto lit = loader.Load<engine::Sprite>("sprites/puzzle/disc_lit");
-  const engine::Vec2 grab = Grab("SpinB");
-  Press(grab);
-  ASSERT_TRUE(spinB->isMousePressed);
-  auto* hero = At<DynamicItem>("SpinA/Holder/Hero");
-  hero->listTarget = {At<StaticItem>("Pad")};
-  hero->CheckTarget({});
-  ASSERT_TRUE(hero->isMoving);
+// Level 3: the hero walks to the pad for 1.2 s while a spin is held, turned a little. SpinA
+// drives SpinB; SpinB alone shows its hold by its border.
+TEST_F(SpinSnap, AHoldEndsWhenAnItemStartsMovingAndTheSpinsSnapWhereTheyAre) {
+  for (const char* held : {"SpinB", "SpinA"}) {
+    SCOPED_TRACE(held);
+    Load(3);
+    auto* spin = At<RotateObject>(held);
+    auto* spinB = At<RotateObject>("SpinB");
+    const auto lit = loader.Load<engine::Sprite>("sprites/puzzle/disc_lit");
+    // SpinA lights up by its scale, and so does the spin it drives.
+    const auto isLit = [&] {
+      if (spin->highlightMode == RotateObject::HighlightMode::Border)
+        return spin->spinSprite->sprite == lit;
+      return spin->GetNode()->LocalScale().x > spin->defaultScale.x + 1e-3f;
+    };
+    Turn(*spin, 30, 10);
+    ASSERT_TRUE(spin->isMousePressed);
+    ASSERT_TRUE(isLit());
+    ASSERT_NEAR(spinB->GetCurrentRotationZ(), 30, 1);
+    auto* hero = At<DynamicItem>("SpinA/Holder/Hero");
+    hero->listTarget = {At<StaticItem>("Pad")};
+    hero->CheckTarget({});
+    ASSERT_TRUE(hero->isMoving);
 
-  MoveTo({grab.x, grab.y + 0.5f});  // no drag either
-  Release({grab.x, grab.y + 0.5f});
-  Wait(0.3f);
-  EXPECT_TRUE(spinB->isMousePressed);
-  EXPECT_EQ(spinB->spinSprite->sprite, lit);
-  EXPECT_NEAR(spinB->GetCurrentRotationZ(), 0, 1e-3f);
+    const engine::Vec2 centre = spin->GetNode()->Position().XY();
+    MoveTo({centre.x, centre.y - 1});  // no drag either
+    Wait(0.3f);
+    EXPECT_FALSE(spin->isMousePressed);
+    EXPECT_FALSE(isLit());
+    EXPECT_NEAR(spin->GetCurrentRotationZ(), 0, 1e-3f) << "snapped to the nearest quarter turn";
+    EXPECT_NEAR(spinB->GetCurrentRotationZ(), 0, 1e-3f);
+    Release({centre.x, centre.y - 1});
 
-  Wait(1.2f);
-  ASSERT_FALSE(level->ExistsAnObjectIsMoving());
-  Tap({0, -4});  // the next release is seen
-  EXPECT_FALSE(spinB->isMousePressed);
-  EXPECT_NE(spinB->spinSprite->sprite, lit);
+    Wait(1.2f);
+    ASSERT_FALSE(level->ExistsAnObjectIsMoving());
+    // A touch far away, which the spin's angle would follow if it were still held.
+    Press({0, -4});
+    MoveTo({0.5f, -4});
+    Release({0.5f, -4});
+    Wait(0.2f);
+    EXPECT_FALSE(spin->isMousePressed);
+    EXPECT_NEAR(spin->GetCurrentRotationZ(), 0, 1e-3f);
+  }
 }
 
 TEST_F(SpinSnap, ItemsOnASpinStayUprightWhileItTurnsAndSnaps) {

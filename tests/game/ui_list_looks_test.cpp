@@ -1,14 +1,22 @@
 // The records of the level list and the look of each level button.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/anim/bone_follower.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/platform/data_folder.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "services/ads_infor.h"
+#include "services/qu_crossinstall.h"
 #include "ui/level_row_cell_view.h"
 #include "ui/list_data.h"
 #include "ui_list_harness.h"
@@ -146,26 +154,57 @@ TEST(ListLooks, ReopeningFollowsTheLatestProgress) {
   EXPECT_EQ(w.Cell(6)->CurrentLook(), Look::Current);
 }
 
-TEST(ListRecords, TenRowsOfThreeAndTheCrossPromotionRow) {
-  ListWorld w;
-  w.list->OnOpen(true, false);
-  ASSERT_EQ(w.list->_data.size(), 11u);
-  for (int i = 0; i < 10; ++i) {
-    auto row = std::dynamic_pointer_cast<spinsight::RowData>(w.list->_data[static_cast<std::size_t>(i)]);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->idRow, i + 1);
+// A promotion stored in slot 0 with its video cached, as a finished download leaves it.
+struct CachedPromotion {
+  explicit CachedPromotion(ListWorld& w)
+      : folder(std::filesystem::temp_directory_path() /
+               ("spinsight_list_promo_" + std::to_string(::getpid()))) {
+    w.h.context.dataFolder = &folder;
+    w.h.prefs.SetInt(spinsight::QUcrossinstall::CROSS_TOTAL, 1);
+    spinsight::AdsInfor record;
+    record.ID = 4;
+    record.NameGame = "Other";
+    w.h.prefs.SetString(std::string(spinsight::QUcrossinstall::CROSS_INFO) + "0", record.ToJson());
+    folder.WriteFile(spinsight::QUcrossinstall::CacheFileName(4), "video");
+    w.h.scene->Root()->CreateChild("QUcrossinstall")->AddComponent<spinsight::QUcrossinstall>();
   }
-  EXPECT_NE(std::dynamic_pointer_cast<spinsight::FooterData>(w.list->_data[10]), nullptr);
-  engine::ScrollListView& s = *w.list->scroller;
-  EXPECT_EQ(s.NumberOfCells(), 11);
-  for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(s.RecordSize(i), 275);
+  ~CachedPromotion() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.Root(), ignored);
+  }
+  engine::DataFolder folder;
+};
 
-  EXPECT_EQ(s.GetCellViewAtDataIndex(0)->GetNode()->Name(), "Cell 0 to 2");
-  EXPECT_EQ(s.GetCellViewAtDataIndex(1)->GetNode()->Name(), "Cell 3 to 5");
-  s.SetScrollPosition(1e6f);
-  EXPECT_EQ(s.GetCellViewAtDataIndex(9)->GetNode()->Name(), "Cell 27 to 29");
-  EXPECT_EQ(s.GetCellViewAtDataIndex(10)->GetNode()->Name(), "[Cross Ads]");
-  EXPECT_NE(w.Cell(28), nullptr);
+TEST(ListRecords, TenRowsOfThreeAndTheCrossPromotionRowWhenThereIsAPromotion) {
+  // Without a promotion to show, the last row folds away instead of ending the list in an
+  // empty band.
+  for (const bool hasPromotion : {true, false}) {
+    SCOPED_TRACE(hasPromotion ? "a promotion is cached" : "no promotion");
+    ListWorld w;
+    std::optional<CachedPromotion> promotion;
+    if (hasPromotion) promotion.emplace(w);
+    w.list->OnOpen(true, false);
+    ASSERT_EQ(w.list->_data.size(), 11u);
+    for (int i = 0; i < 10; ++i) {
+      auto row =
+          std::dynamic_pointer_cast<spinsight::RowData>(w.list->_data[static_cast<std::size_t>(i)]);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(row->idRow, i + 1);
+    }
+    EXPECT_NE(std::dynamic_pointer_cast<spinsight::FooterData>(w.list->_data[10]), nullptr);
+    engine::ScrollListView& s = *w.list->scroller;
+    EXPECT_EQ(s.NumberOfCells(), 11);
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(s.RecordSize(i), 275);
+    EXPECT_FLOAT_EQ(s.RecordSize(10), hasPromotion ? 275 : 0);
+    if (!hasPromotion) continue;
+
+    EXPECT_EQ(s.GetCellViewAtDataIndex(0)->GetNode()->Name(), "Cell 0 to 2");
+    EXPECT_EQ(s.GetCellViewAtDataIndex(1)->GetNode()->Name(), "Cell 3 to 5");
+    s.SetScrollPosition(1e6f);
+    EXPECT_EQ(s.GetCellViewAtDataIndex(9)->GetNode()->Name(), "Cell 27 to 29");
+    EXPECT_EQ(s.GetCellViewAtDataIndex(10)->GetNode()->Name(), "[Cross Ads]");
+    EXPECT_NE(w.Cell(28), nullptr);
+  }
 }
 
 TEST(ListRecords, FourToARowHidesTheButtonsPastTheLastLevel) {

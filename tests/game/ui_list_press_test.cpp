@@ -11,6 +11,7 @@ namespace {
 using listtest::ListWorld;
 using listtest::Progress;
 using spinsight::GameController;
+using spinsight::LevelCellView;
 
 struct PressCase {
   const char* name;
@@ -53,6 +54,27 @@ TEST(ListPress, OnlyUnlockedLevelsLoadAtOnce) {
       EXPECT_TRUE(w.list->showing);
       EXPECT_EQ(requests, 0);
     }
+  }
+}
+
+TEST(ListPress, ALockedLevelAnswersWithAMutedClickUnderTheSoundSwitch) {
+  for (const bool soundEnable : {true, false}) {
+    SCOPED_TRACE(soundEnable ? "sound on" : "sound off");
+    ListWorld w(Progress{5, 5});
+    auto* sound = spinsight::SoundManager::instance;
+    sound->SetSoundEnable(soundEnable);
+    w.list->OnOpen(false, false);
+    w.h.Frame();
+    auto* effects = sound->audioSource;
+    ASSERT_EQ(effects->OneShotCount(), 0u);
+    w.Tap(w.ScreenCentre(6));
+    EXPECT_EQ(w.game->currentLevelNode, nullptr) << "the level stays locked";
+    ASSERT_EQ(effects->OneShotCount(), soundEnable ? 1u : 0u);
+    if (!soundEnable) continue;
+    const auto voice = w.h.audio.State(effects->OneShotVoices().front());
+    ASSERT_TRUE(voice.has_value());
+    EXPECT_NEAR(voice->volume, sound->volSound * LevelCellView::kLockedClickVolume, 1e-4f);
+    EXPECT_LT(voice->volume, sound->volSound) << "softer than a button's click";
   }
 }
 

@@ -1,5 +1,6 @@
 // One small template through the whole backend: drawn headless and probed pixel by pixel, then
 // shown in a real window where a real X pointer click reaches a button's handler.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -167,6 +168,38 @@ TEST(RealWindow, XPointerClickReachesTheButtonHandler) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(ClickProbe::clicks, 1);
+}
+
+
+// The window's own events, as SDL hands them over; runs only with a display.
+TEST(RealWindow, MinimisedHiddenOrUnfocusedWindowIsInTheBackground) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Probe p(false);
+  ASSERT_TRUE(p.display) << p.error;
+  for (int i = 0; i < 5; ++i) p.Frame();  // the window's first events
+  ASSERT_FALSE(p.display->IsInBackground());
+  struct Step {
+    SDL_WindowEventID event;
+    bool isInBackground;
+  };
+  const Step steps[] = {
+      {SDL_WINDOWEVENT_MINIMIZED, true},   {SDL_WINDOWEVENT_RESTORED, false},
+      {SDL_WINDOWEVENT_HIDDEN, true},      {SDL_WINDOWEVENT_SHOWN, false},
+      {SDL_WINDOWEVENT_FOCUS_LOST, true},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+      {SDL_WINDOWEVENT_MINIMIZED, true},   {SDL_WINDOWEVENT_FOCUS_LOST, true},
+      {SDL_WINDOWEVENT_RESTORED, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+      {SDL_WINDOWEVENT_MAXIMIZED, false},
+  };
+  int index = 0;
+  for (const Step& step : steps) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(step.event);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    p.display->PumpEvents(&p.input);
+    EXPECT_EQ(p.display->IsInBackground(), step.isInBackground) << "step " << index;
+    ++index;
+  }
 }
 
 }  // namespace

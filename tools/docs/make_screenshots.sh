@@ -183,6 +183,16 @@ else
   log "level 5 cannot be won yet (missing or no winning line): no rate prompt"
 fi
 
+# Level 3 pays for its hint: the bar closes up around the hint's place once it is used.
+add_shot 08_bar_after_hint play "$(level_prefs 3)" \
+  "$(open_level 3)"$'\nclick GamePlay/HintButton\nwait 6.5\n'
+# A rewarded video closed before its end: the notice says what it would have paid for.
+add_shot 09_closed_early_notice play "$(level_prefs 3)" \
+  $'set ads.reward 0\n'"$(open_level 3)"$'\nclick GamePlay/HintButton\nwait 5.4\n'
+# The end of the level list, with no promoted game to show below the last row.
+add_shot 10_level_list_end list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
+  $'wait 1.5\nclick MainMenu/LevelSelectButton\nwait 1.5\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\nwait 2\n'
+
 FAILED=0
 
 # shoot MODE DIR NAME SCREEN PREFS BODY

@@ -38,6 +38,10 @@ FIXTURES = {
                    dict(cell=(0, 1), piece="cross")],
             board=[dict(at=("edge", (0, 1), 1), item="Flag")],
             hero=["Flag"], hint=[(0, -90)]),
+    5: dict(title="the cloud lies on the spin", cols=1, rows=1,
+            spins=[dict(cell=(0, 0), piece="cup", turn=2, item="Hero")],
+            board=[dict(at=("edge", (0, 0), 1), item="Flag")],
+            hero=["Flag"], hint=[(0, -90)], deco_shift=(2.35, -2.6)),
 }
 
 

@@ -65,6 +65,7 @@ nlohmann::json ToJson(const LevelReport& r) {
           {"tapLose", r.isTapLose},      {"tapMove", r.isTapMove},
           {"hintSteps", r.hintSteps},
           {"hintWin", r.isHintWin},      {"hintNote", r.hintNote},
+          {"decoNote", r.decoNote},
           {"solution", std::move(turns)}, {"seconds", r.seconds}};
 }
 
@@ -86,6 +87,7 @@ LevelReport ReportFromJson(const nlohmann::json& j) {
   r.hintSteps = j.value("hintSteps", 0);
   r.isHintWin = j.value("hintWin", false);
   r.hintNote = j.value("hintNote", std::string());
+  r.decoNote = j.value("decoNote", std::string());
   r.seconds = j.value("seconds", 0.0);
   if (j.contains("solution"))
     for (const auto& t : j["solution"])
@@ -122,9 +124,12 @@ std::string FormatTable(const std::vector<LevelReport>& reports, bool isMarkdown
     out << "|\n";
   }
   for (std::size_t i = 1; i < rows.size(); ++i) line(rows[i]);
-  for (const LevelReport& r : reports)
-    if (!r.hintNote.empty())
-      out << (isMarkdown ? "\n- " : "") << "level " << r.levelId << " hint: " << r.hintNote << '\n';
+  for (const LevelReport& r : reports) {
+    const char* bullet = isMarkdown ? "\n- " : "";
+    if (!r.hintNote.empty()) out << bullet << "level " << r.levelId << " hint: " << r.hintNote << '\n';
+    if (!r.decoNote.empty())
+      out << bullet << "level " << r.levelId << " decoration: " << r.decoNote << '\n';
+  }
   return out.str();
 }
 

@@ -42,12 +42,15 @@ struct LevelReport {
   bool isHintWin = false;
   // Why following the hint does not win, or what is odd about it.
   std::string hintNote;
+  // The sky decorations that reach onto a spin, as "Deco/Before over Spin1; ...".
+  std::string decoNote;
   std::vector<SolutionTurn> solution;
   double seconds = 0;
 
-  // Not winnable, won by a bare tap, or a hint that does not lead to the win.
+  // Not winnable, won by a bare tap, a hint that does not lead to the win, or a decoration
+  // over a spin.
   [[nodiscard]] bool IsFailing() const noexcept {
-    return !error.empty() || !isWinnable || isTapWin || !isHintWin;
+    return !error.empty() || !isWinnable || isTapWin || !isHintWin || !decoNote.empty();
   }
 };
 

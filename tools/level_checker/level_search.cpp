@@ -40,6 +40,8 @@ LevelReport LevelSearch::Check(int levelId) {
     return report;
   }
   report.spinCount = session_.SpinCount();
+  for (const std::string& over : session_.DecorationsOverSpins())
+    report.decoNote += (report.decoNote.empty() ? "" : "; ") + over;
   CheckTap(report);
   CheckHint(report);
   if (Search(report)) {

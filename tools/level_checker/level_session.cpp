@@ -19,11 +19,13 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/time/tween_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/game_controller.h"
@@ -393,6 +395,39 @@ std::vector<std::pair<std::string, std::string>> LevelSession::ItemStates() cons
     states.emplace_back(RelativePath(node, root), key.str());
   }
   return states;
+}
+
+std::vector<std::string> LevelSession::DecorationsOverSpins() const {
+  std::vector<std::string> listOver;
+  if (!level_) return listOver;
+  const std::string levelPath = level_->GetNode()->Path() + "/";
+  for (engine::Node* deco : {level_->decoBefore, level_->decoWin, level_->decoLose}) {
+    if (!deco) continue;
+    for (engine::SpriteRenderer* art : deco->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+      if (!art->sprite) continue;
+      // The picture's bounding box in the world.
+      const engine::Affine quad = art->WorldQuad();
+      engine::Vec2 low{1e9f, 1e9f};
+      engine::Vec2 high{-1e9f, -1e9f};
+      for (const engine::Vec2 corner : {engine::Vec2{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+        const engine::Vec2 p = quad.Apply(engine::Vec3{corner.x, corner.y, 0}).XY();
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+      for (const RotateObject* spin : listSpin_) {
+        if (!spin->col) continue;
+        const engine::ColliderShape disc = spin->col->WorldShape();
+        if (!disc.isCircle) continue;
+        const float dx = std::clamp(disc.center.x, low.x, high.x) - disc.center.x;
+        const float dy = std::clamp(disc.center.y, low.y, high.y) - disc.center.y;
+        if (dx * dx + dy * dy >= disc.radius * disc.radius) continue;
+        std::string path = art->GetNode()->Path();
+        if (path.rfind(levelPath, 0) == 0) path.erase(0, levelPath.size());
+        listOver.push_back(path + " over " + spin->GetNode()->Name());
+      }
+    }
+  }
+  return listOver;
 }
 
 std::vector<HintMove> LevelSession::HintMoves() const {

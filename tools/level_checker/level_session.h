@@ -96,6 +96,10 @@ class LevelSession {
   [[nodiscard]] std::vector<HintMove> HintMoves() const;
   // Whether the spin of a hint step carries no item now (the shown hint would pass it by).
   [[nodiscard]] bool SpinCarriesNothing(int spin) const;
+  // The level's sky decorations (before, won and lost, shown or not) whose picture reaches
+  // onto a spin's disc, as "Deco/Before over Spin1"; empty when all keep clear. One touching
+  // a disc reads as lying on it, whichever is drawn first.
+  [[nodiscard]] std::vector<std::string> DecorationsOverSpins() const;
 
   // The current frame, drawn headless: RGBA rows from the top.
   [[nodiscard]] std::vector<std::uint8_t> Render(int& width, int& height);

@@ -20,6 +20,8 @@ A layout is a dict:
     drives: [(spin index, spin index)]        turning the first turns the second alike
     hint:   [(spin index, angle)]             the hint steps; tutorial: True for a hand
     looks:  {ready, walk, extra_win, extra_lose, multi_lose}   the hero's poses and actions
+    deco_shift: (dx, dy)                      moves the cloud, rainbow and rain from their
+                                              spot (else moved only to keep clear of spins)
 Sides count a quarter turn each from the right: 0 right, 1 up, 2 left, 3 down. A piece's
 `turn` turns its open sides before the spin's starting `angle` turns the whole spin.
 
@@ -61,6 +63,13 @@ KINDS = {
     "bomb": ("hazard_bomb", 0.42, 0.24, "Lose", "hazard_bomb_boom"),
     "monster": ("hazard_monster", 0.44, 0.24, "Lose", "hazard_monster_chomp"),
 }
+# Sky decorations: picture sizes in world units, and where they may go. The title pill takes
+# the top of the screen between +-PILL[0] from PILL[1] up.
+DECO_SIZE = {"deco_cloud": (2.4, 1.28), "deco_rainbow": (3.2, 1.76),
+             "deco_cloud_rain": (2.4, 2.0), "deco_bunting": (3.2, 0.96)}
+DECO_MARGIN = 0.06
+SKY_TOP = 5.9
+PILL = (1.7, 5.15)
 HERO = {"scale": 0.44, "radius": 0.24, "feet": 0.34}
 PET = {"scale": 0.44, "radius": 0.22, "feet": 0.26}
 COLORS = ["blue", "mint", "pink", "purple"]
@@ -190,18 +199,60 @@ class Builder:
                 "children": children}
 
     def deco(self):
-        # Up in the sky, out of the puzzle's way: a cloud that gives way to a rainbow or rain.
+        # Up in the sky, out of the puzzle's way: a cloud that gives way to a rainbow or rain,
+        # and bunting on the other side when the level is won. Each side is moved as one, as
+        # little as it takes to keep clear of every spin: a picture touching a disc reads as
+        # lying on it, whichever is drawn first.
         y = 4.55
-        before = node("Before", position=(-2.35, y), scale=0.5,
-                      components=[sprite("deco_cloud", -50)])
-        win = node("Win", active=False, children=[
-            node("Rainbow", position=(-2.3, y), scale=0.42, components=[sprite("deco_rainbow", -50)]),
-            node("Bunting", position=(2.35, y + 0.1), scale=0.42,
-                 components=[sprite("deco_bunting", -49)])])
-        lose = node("Lose", active=False, children=[
-            node("Rain", position=(-2.35, y - 0.1), scale=0.5,
-                 components=[sprite("deco_cloud_rain", -50)])])
+        left = [("Before", "deco_cloud", (-2.35, y), 0.5, -50),
+                ("Rainbow", "deco_rainbow", (-2.3, y), 0.42, -50),
+                ("Rain", "deco_cloud_rain", (-2.35, y - 0.1), 0.5, -50)]
+        right = [("Bunting", "deco_bunting", (2.35, y + 0.1), 0.42, -49)]
+        # A layout may set the shift itself (the checker's own test puts a cloud on a spin).
+        dl = self.L.get("deco_shift") or self.clear_of_spins(left)
+        dr = self.clear_of_spins(right, mirror=True)
+
+        def art(entry, shift, active=True, children=None):
+            name, pic, (x, at_y), scale, order = entry
+            return node(name, position=(x + shift[0], at_y + shift[1]), scale=scale,
+                        active=active, components=[sprite(pic, order)], children=children)
+
+        before = art(left[0], dl)
+        win = node("Win", active=False, children=[art(left[1], dl), art(right[0], dr)])
+        lose = node("Lose", active=False, children=[art(left[2], dl)])
         return node("Deco", children=[before, win, lose])
+
+    def clear_of_spins(self, group, mirror=False):
+        """The smallest shift of the group's pictures that keeps every one clear of every
+        spin's disc, on the screen and off the title pill; (0, 0) when they already are."""
+        boxes = []
+        for _, pic, (x, y), scale, _ in group:
+            w, h = DECO_SIZE[pic]
+            boxes.append((x - w * scale / 2, y - h * scale / 2, x + w * scale / 2, y + h * scale / 2))
+        discs = [cell_centre(self.L, s["cell"]) for s in self.spins]
+
+        def fits(dx, dy):
+            for x0, y0, x1, y1 in boxes:
+                x0, y0, x1, y1 = x0 + dx, y0 + dy, x1 + dx, y1 + dy
+                if x0 < -3.55 or x1 > 3.55 or y1 > SKY_TOP:
+                    return False
+                if y1 > PILL[1] and x1 > -PILL[0] and x0 < PILL[0]:
+                    return False
+                for cx, cy in discs:
+                    nx, ny = min(max(cx, x0), x1) - cx, min(max(cy, y0), y1) - cy
+                    if math.hypot(nx, ny) < self.radius + DECO_MARGIN:
+                        return False
+            return True
+
+        steps = [(i * 0.05, j * 0.05) for i in range(-24, 25) for j in range(0, 25)]
+        # Nearest first; upwards before sideways, outwards before inwards.
+        steps.sort(key=lambda d: (rnd(d[0] ** 2 + d[1] ** 2), -d[1], d[0] if not mirror else -d[0]))
+        for dx, dy in steps:
+            dx = -dx if mirror else dx
+            if fits(dx, dy):
+                return (dx, dy)
+        raise ValueError("level %d: no room in the sky for %s"
+                         % (self.L["number"], ", ".join(g[0] for g in group)))
 
     # --- spins
 

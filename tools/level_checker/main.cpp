@@ -1,6 +1,6 @@
 // spinsight-levels: plays every level headless, searching each one for its winning lines,
-// and prints what it found. Exits 1 when a level cannot be won, is won by a bare tap, or has
-// a hint that does not lead to the win.
+// and prints what it found. Exits 1 when a level cannot be won, is won by a bare tap, has
+// a hint that does not lead to the win, or has a sky decoration reaching onto a spin.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -6,6 +6,8 @@
 # repeatable mode (-R: fixed seeds for noise and plucks), so a re-run writes the same files.
 # Output: Ogg Vorbis, mono, 22050 Hz. The music loops are checked at the end: both ends must
 # be near silent and the level of the opening and closing seconds must match.
+# Levels leave headroom for the mix: the loudest effects peak at -4 dBFS, the music 6 dB
+# under them, and the game's master limiter catches what several sounds add up to.
 #   bash tools/sound/make_sounds.sh
 set -euo pipefail
 export LC_ALL=C
@@ -24,6 +26,9 @@ out_fx=$tmp/out_fx
 out_music=$tmp/out_music
 mkdir -p "$out_fx" "$out_music"
 RATE=22050
+# Added to every effect's peak below; the music loops' own peak.
+FX_TRIM=-2
+MUSIC_PEAK=-10
 
 s() { sox -R -V1 "$@"; }
 # gen OUT.wav EFFECTS...: synthesise from nothing.
@@ -48,9 +53,10 @@ mix() {
   fi
 }
 # encode IN.wav NAME.ogg DIR PEAK_DB ["REVERB ARGS"]: add the reverb, if any, peak-normalise and
-# write the Vorbis file.
+# write the Vorbis file. An effect's peak is lowered by FX_TRIM.
 encode() {
   local in=$1 name=$2 dir=$3 peak=$4 fx=()
+  [ "$dir" = "$out_fx" ] && peak=$(calc "$peak + $FX_TRIM")
   [ $# -ge 5 ] && verb "$5" && fx=("${VERB[@]}")
   s "$in" -r $RATE -c 1 -C 3 "$dir/$name" "${fx[@]}" gain -n "$peak"
 }
@@ -252,7 +258,7 @@ track() {
   mix "$tmp/all.wav" "$tmp/wet.wav" 1 "$bass" "$bass_vol"
   s "$tmp/all.wav" "$tmp/loop.wav" trim "$(calc "$seconds - 0.01")" "$seconds" \
     fade t 0.002 "$seconds" 0.002
-  encode "$tmp/loop.wav" "$name" "$out_music" -3
+  encode "$tmp/loop.wav" "$name" "$out_music" "$MUSIC_PEAK"
 }
 # chords3 OUT_PREFIX INSTRUMENT STEP STEPS "C4:E4:G4 ...": three voices, one chord per entry.
 chords3() {

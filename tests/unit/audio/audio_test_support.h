@@ -21,7 +21,7 @@
 
 namespace engine {
 inline void PrintTo(AudioMode mode, std::ostream* os) {
-  *os << (mode == AudioMode::Headless ? "Headless" : "Device");
+  *os << (mode == AudioMode::Headless ? "Headless" : mode == AudioMode::Paced ? "Paced" : "Device");
 }
 }  // namespace engine
 

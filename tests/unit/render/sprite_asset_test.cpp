@@ -39,6 +39,9 @@ TEST(SpriteAsset, BadFilesFailWithTheirReason) {
       {"bad_rect.png", "outside"},
       {"bad_key.png", "ppu"},
       {"missing.png", "missing.png"},
+      // Past float's range: refused, never converted.
+      {"huge_scale.png", "pixelsPerUnit must be a positive number up to 1000000"},
+      {"huge_pivot.png", "pivot must be [x, y]"},
   };
   for (const auto& [file, reason] : cases) {
     std::string error;

@@ -52,10 +52,14 @@ TEST_F(PushInbox, OptionalPartsMayBeMissing) {
 
 TEST_F(PushInbox, MalformedFilesAreMovedAsideWithAnErrorAndTheRestStillArrive) {
   Listen();
-  const char* bad[] = {"{not json", "[1]", R"({"data": {"n": 3}})", R"({"notification": "hi"})",
-                       R"({"from": 7})"};
+  const std::string deep = R"({"from": "x", "data": )" + std::string(40000, '[') +
+                           std::string(40000, ']') + "}";
+  const std::string bad[] = {"{not json",          "[1]",
+                             R"({"data": {"n": 3}})", R"({"notification": "hi"})",
+                             R"({"from": 7})",       deep,
+                             R"({"from": "x", "data": {"n": "1"}, "at": 1e400})"};
   int n = 0;
-  for (const char* text : bad) Drop("bad" + std::to_string(n++) + ".json", text);
+  for (const std::string& text : bad) Drop("bad" + std::to_string(n++) + ".json", text);
   Drop("good.json", R"({"from": "x"})");
   Frame();
   EXPECT_EQ(received.size(), 1u);
@@ -74,6 +78,19 @@ TEST_F(PushInbox, AnOversizedFileIsMovedAsideUnread) {
   EXPECT_TRUE(received.empty());
   EXPECT_EQ(captured.errors.size(), 1u);
   EXPECT_TRUE(fs::exists(Push().InboxPath() / "rejected" / "huge.json"));
+}
+
+TEST_F(PushInbox, AMalformedFileThatCannotBeMovedIsDeletedAndTheLogSaysSo) {
+  Listen();
+  // A plain file where the rejected folder would go: nothing can be moved into it.
+  Drop("rejected", "not a folder");
+  Drop("bad.json", "{not json");
+  Frame();
+  ASSERT_EQ(captured.errors.size(), 1u);
+  EXPECT_NE(captured.errors[0].find("deleted (it could not be moved"), std::string::npos)
+      << captured.errors[0];
+  EXPECT_EQ(captured.errors[0].find("moved to"), std::string::npos) << captured.errors[0];
+  EXPECT_FALSE(fs::exists(Push().InboxPath() / "bad.json"));
 }
 
 TEST_F(PushInbox, TheInboxWaitsForAHandlerAndIsReadWithinHalfASecond) {
