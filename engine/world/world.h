@@ -8,16 +8,16 @@ namespace engine {
 
 class AudioSystem;
 class Automation;
-class LinkOpener;
-class Reachability;
 class DataFolder;
 class Display;
 class HttpClient;
 class Input;
+class LinkOpener;
 class Log;
 class PhysicsWorld;
 class PrefsStore;
 class Random;
+class Reachability;
 class Renderer;
 class ResourceLoader;
 class Scene;
@@ -29,8 +29,9 @@ class Settings;
 // keeps time without a device until opened, physics with no colliders, a renderer that draws
 // nothing on a 720 x 1280 screen, an HTTP client with no transfers, a resource loader over an
 // empty data root, no data folder, a link opener that only logs, the real reachability check,
-// and an automation table holding only the `network` control (which overrides that check). Install() puts a real one in its place; do that before
-// the scene is first reached, since components keep the services they were created with.
+// and an automation table holding only the `network` control (which overrides that check).
+// Install() puts a real one in its place; do that before the scene is first reached, since
+// components keep the services they were created with.
 //
 // Step() is one frame, always in this order:
 //   1. clock tick          one tick of the game clock
@@ -44,7 +45,7 @@ class Settings;
 //                          timed tasks, tweens
 //   6. audio update        voices that ended are let go, on the same clock
 //   7. rendering           when rendering every frame (a window, or SetRenderEveryFrame)
-//   8. deferred destruction what was destroyed during the frame goes
+//   8. destruction         what was destroyed during the frame goes (deferred to here)
 class World {
  public:
   // `clock` null: the simulated clock.
@@ -115,6 +116,7 @@ class World {
   void Put(std::unique_ptr<Random> random);
   void Put(std::unique_ptr<DataFolder> dataFolder);
   void Put(std::unique_ptr<PhysicsWorld> physics);
+  void FinishTransfers();
 
   std::unique_ptr<Log> log_;
   std::unique_ptr<Clock> clock_;
@@ -134,7 +136,6 @@ class World {
   std::unique_ptr<Display> display_;
   EngineContext context_;
   std::unique_ptr<Scene> scene_;
-  void FinishTransfers();
 
   bool isRenderEveryFrame_ = false;
   bool isQuitRequested_ = false;
