@@ -16,7 +16,6 @@ if [ ${#targets[@]} -eq 0 ]; then
   for dir in "$root"/tests/fuzz/*/; do targets+=("$(basename "$dir")"); done
 fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/cmake/lsan_suppressions.txt}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 failed=()
