@@ -89,6 +89,9 @@ std::optional<std::string> ParseLine(std::string_view raw, int lineNo, ScriptCom
   const bool timed = shape.kind == ScriptCommand::Kind::Wait || shape.kind == ScriptCommand::Kind::Drag ||
                      (shape.kind == ScriptCommand::Kind::Turn && out.numbers.size() == 2);
   if (timed && out.numbers.back() < 0) return "a time cannot be negative";
+  if (timed && out.numbers.back() > kMaxScriptSeconds)
+    return "a time cannot be more than " + std::to_string(static_cast<int>(kMaxScriptSeconds)) +
+           " seconds";
   return std::nullopt;
 }
 

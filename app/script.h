@@ -16,6 +16,10 @@ struct ScriptCommand {
   std::string value;           // VALUE of `set`
 };
 
+// The longest time one command may take, in game seconds: a script is a test run, and a
+// longer time would only hang it (or, as a frame count, overflow).
+inline constexpr float kMaxScriptSeconds = 600;
+
 struct ScriptParseResult {
   std::vector<ScriptCommand> commands;
   std::optional<std::string> error;  // "line N: ..." for the first bad line

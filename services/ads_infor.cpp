@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
+
 namespace spinsight {
 
 std::string AdsInfor::ToJson() const {
@@ -16,8 +18,9 @@ std::string AdsInfor::ToJson() const {
 }
 
 std::optional<AdsInfor> AdsInfor::FromJson(std::string_view text) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  const auto parsed = engine::ReadJson(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& j = *parsed;
   const auto id = j.find("ID");
   if (id == j.end() || !id->is_number_integer()) return std::nullopt;
   // Unsigned values count as integers too; one past the signed range must not wrap.

@@ -10,6 +10,7 @@
 
 #include "engine/anim/skeleton_data.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/core/json_text.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -328,12 +329,13 @@ std::shared_ptr<SkeletonData> SkeletonParser::BuildFromText(std::string_view tex
                                                            const std::string& label,
                                                            ResourceLoader* loader,
                                                            std::string& error) {
-  const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
+  JsonReadError failure;
+  const auto doc = ReadJson(text, &failure);
+  if (!doc) {
+    error = failure.Reason();
     return nullptr;
   }
-  return Build(doc, label, loader, error);
+  return Build(*doc, label, loader, error);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resource_loader.h"
@@ -33,13 +34,24 @@ bool Expected(const json& v, DecodeContext& ctx, std::string_view what) {
   return false;
 }
 
+
+// Every authored number is finite and moderate, so it fits a float with room to compute.
+bool ReadAuthored(const json& v, DecodeContext& ctx, double& out) {
+  out = v.get<double>();
+  if (std::isfinite(out) && std::fabs(out) <= kMaxAuthoredNumber) return true;
+  ctx.Fail(OutOfRangeText(kMaxAuthoredNumber));
+  return false;
+}
+
 bool ReadFloats(const json& v, DecodeContext& ctx, std::size_t minCount, std::size_t maxCount,
                 std::string_view what, float* out, std::size_t& count) {
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return Expected(v, ctx, what);
   count = v.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (!v[i].is_number()) return Expected(v, ctx, what);
-    out[i] = v[i].get<float>();
+    double d = 0;
+    if (!ReadAuthored(v[i], ctx, d)) return false;
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -115,8 +127,7 @@ bool ReadInteger(const json& v, DecodeContext& ctx, long long min, long long max
 
 bool ReadNumber(const json& v, DecodeContext& ctx, double& out) {
   if (!v.is_number()) return Expected(v, ctx, "a number");
-  out = v.get<double>();
-  return true;
+  return ReadAuthored(v, ctx, out);
 }
 
 bool ReadString(const json& v, DecodeContext& ctx, std::string& out) {
@@ -409,6 +420,32 @@ bool ReadHandlers(const json& v, DecodeContext& ctx, std::vector<HandlerBinding>
     out.push_back(std::move(b));
     return true;
   });
+}
+
+bool CheckLimit(const json& v, DecodeContext& ctx, const NumberLimit& limit) {
+  const auto within = [&](const json& n) {
+    if (!n.is_number()) return true;  // the field's own decoding names the wrong type
+    const double d = n.get<double>();
+    return (limit.isMinIncluded ? d >= limit.min : d > limit.min) && d <= limit.max;
+  };
+  bool ok = within(v);
+  if (v.is_array())
+    for (const json& e : v) ok = ok && within(e);
+  if (ok) return true;
+  ctx.Fail("number out of range (" + std::string(limit.isMinIncluded ? "from " : "above ") +
+           NumberText(limit.min) + ", at most " + NumberText(limit.max) + ")");
+  return false;
+}
+
+std::string NumberText(double x) {
+  if (x == std::floor(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+  std::ostringstream out;
+  out << x;
+  return out.str();
+}
+
+std::string OutOfRangeText(double bound) {
+  return "number out of range (at most " + NumberText(bound) + " either way)";
 }
 
 void ApplyHandlers(const std::vector<HandlerBinding>& bindings, HandlerList& list,

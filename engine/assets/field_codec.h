@@ -24,6 +24,13 @@ using Setter = std::function<void(F&, InstanceContext&)>;
 
 namespace codec {
 
+// Authored numbers are finite and no larger than this either way.
+inline constexpr double kMaxAuthoredNumber = 1e6;
+// A bound as an error text shows it: "1000000", not "1e+06".
+std::string NumberText(double x);
+// The error text for a number past `bound` either way.
+std::string OutOfRangeText(double bound);
+
 template <class F>
 Setter<F> Value(F v) {
   return [v = std::move(v)](F& f, InstanceContext&) { f = v; };

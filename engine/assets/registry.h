@@ -51,6 +51,21 @@ using FieldDecoder = std::function<FieldApplier(const nlohmann::json& value, Dec
 // The argument of a bound operation: none, or one bool, int, float or string.
 using OperationArg = std::variant<std::monostate, bool, int, float, std::string>;
 
+// Bounds an authored number (or each number of an [x, y(, z)]) must keep, beyond the
+// finite and moderate size every authored number keeps; e.g. a radius is above 0.
+struct NumberLimit {
+  double min = 0;
+  double max = 0;
+  bool isMinIncluded = true;
+};
+// The bounds of a length: above 0 and at most `max`.
+constexpr NumberLimit Positive(double max) { return {0, max, false}; }
+
+namespace codec {
+// True when `v` is a number or array of numbers within `limit`; else records why in `ctx`.
+bool CheckLimit(const nlohmann::json& v, DecodeContext& ctx, const NumberLimit& limit);
+}  // namespace codec
+
 struct FieldInfo {
   std::string name;
   FieldDecoder decode;
@@ -192,6 +207,17 @@ class KindBuilder {
     info_.fields.push_back({std::move(name), MakeDecoder<F>([member](Component& c) -> F& {
                               return static_cast<T&>(c).*member;
                             })});
+    return *this;
+  }
+  // A numeric data member whose authored value must also keep `limit`.
+  template <class F, class C>
+  KindBuilder& Field(std::string name, F C::*member, NumberLimit limit) {
+    Field(std::move(name), member);
+    FieldDecoder decode = std::move(info_.fields.back().decode);
+    info_.fields.back().decode = [limit, decode = std::move(decode)](
+                                     const nlohmann::json& value, DecodeContext& ctx) {
+      return codec::CheckLimit(value, ctx, limit) ? decode(value, ctx) : FieldApplier{};
+    };
     return *this;
   }
   // A value applied through a setter, e.g. one that refreshes derived state.

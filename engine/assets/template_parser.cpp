@@ -1,18 +1,24 @@
 #include "engine/assets/template_parser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/decode_context.h"
+#include "engine/assets/field_codec.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 
 namespace {
 
 using json = nlohmann::json;
+
+// A node scaled past this is lost to sight or to the physics, never meant.
+constexpr double kMaxScale = 1000;
 
 constexpr std::string_view kNodeKeys[] = {"name",  "active",     "layer",    "position", "rotation",
                                           "scale", "components", "children", "template"};
@@ -83,17 +89,21 @@ class TemplateParser {
       if (!it->is_string()) return Fail(path, "layer", "expected a string");
       nodeDesc.layer = it->get<std::string>();
     }
+    const double far = codec::kMaxAuthoredNumber;
     if (auto it = j.find("position"); it != j.end()) {
+      if (!Within(*it, far)) return OutOfRange(path, "position", far);
       if (!ReadTriple(*it, 0.0f, nodeDesc.position))
         return Fail(path, "position", "expected [x, y] or [x, y, z]");
     }
     if (auto it = j.find("rotation"); it != j.end()) {
+      if (!Within(*it, far)) return OutOfRange(path, "rotation", far);
       if (it->is_number())
         nodeDesc.euler = {0, 0, it->get<float>()};
       else if (!it->is_array() || it->size() != 3 || !ReadTriple(*it, 0.0f, nodeDesc.euler))
         return Fail(path, "rotation", "expected degrees about z or [x, y, z]");
     }
     if (auto it = j.find("scale"); it != j.end()) {
+      if (!Within(*it, kMaxScale)) return OutOfRange(path, "scale", kMaxScale);
       if (it->is_number()) {
         const float s = it->get<float>();
         nodeDesc.scale = {s, s, s};
@@ -104,6 +114,19 @@ class TemplateParser {
     return true;
   }
 
+  // A number, or every number of an array, is finite and at most `bound` either way.
+  static bool Within(const json& v, double bound) {
+    const auto near = [bound](const json& n) {
+      return !n.is_number() || std::fabs(n.get<double>()) <= bound;
+    };
+    return near(v) && (!v.is_array() || std::all_of(v.begin(), v.end(), near));
+  }
+
+  bool OutOfRange(const std::string& path, const std::string& field, double bound) {
+    return Fail(path, field, codec::OutOfRangeText(bound));
+  }
+
+  // The caller has checked the range, so each number fits a float.
   static bool ReadTriple(const json& v, float defaultZ, Vec3& out) {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
     for (const auto& e : v)
@@ -224,29 +247,22 @@ std::shared_ptr<Template> ParseTemplateDocument(const json& doc, const std::stri
 }
 
 bool ParseJsonText(std::string_view text, const std::string& file, json& out, std::string& error) {
-  try {
-    out = json::parse(text.begin(), text.end(), nullptr, true, true);
+  JsonReadOptions options;
+  options.allowComments = true;
+  JsonReadError failure;
+  auto doc = ReadJson(text, &failure, options);
+  if (doc) {
+    out = std::move(*doc);
     return true;
-  } catch (const json::parse_error& e) {
-    // e.byte is one past the offending character.
-    std::size_t line = 1, column = 1;
-    const std::size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    if (auto colon = what.find(": ", what.find("parse error")); colon != std::string::npos)
-      what = what.substr(colon + 2);
-    error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-            ": broken JSON: " + what;
-  } catch (const std::exception& e) {
-    error = file + ": broken JSON: " + e.what();
   }
+  if (failure.kind == JsonReadError::Kind::TooDeep) {
+    // The limit is the document's as a whole.
+    error = file + ": (root): nesting: " + failure.Reason();
+    return false;
+  }
+  const TextPosition at = PositionOf(text, failure.byte);
+  error = file + ": line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+          ": broken JSON: " + failure.detail;
   return false;
 }
 

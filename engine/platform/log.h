@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -27,7 +28,10 @@ class Log {
   // Appends every line to `file` (the app uses "spinsight.log" in the data folder), one
   // flushed line each, stamped with the local time, error lines marked "ERROR:". Returns the
   // sink id, or 0 when the file cannot be opened (logged to the other outputs).
-  int AddFileSink(const std::filesystem::path& file);
+  // A line that would take the file past `maxBytes` first moves it to "<file>.1" (replacing
+  // the one there) and starts it afresh, so the two files hold at most twice that.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
+  int AddFileSink(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxFileBytes);
   void SetStderr(bool on) { toStderr_ = on; }
 
  private:

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/json_text.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 
@@ -73,23 +74,23 @@ bool Settings::LoadText(std::string_view text, std::string_view source) {
   const std::string name(source);
   bool ok = true;
   std::set<std::string> seen;
-  json root;
-  try {
-    // The parser keeps the last of two equal keys; the callback sees both.
-    root = json::parse(text, [&](int depth, json::parse_event_t event, json& parsed) {
-      if (depth == 1 && event == json::parse_event_t::key && parsed.is_string() &&
-          !seen.insert(parsed.get<std::string>()).second) {
-        Error("settings: " + name + ": key '" + parsed.get<std::string>() +
-              "' appears twice; the last one is used");
-        ok = false;
-      }
-      return true;
-    });
-  } catch (const json::parse_error& e) {
-    // The parser's own message quotes the text it read, which may be a secret.
-    Error("settings: " + name + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  JsonReadOptions options;
+  // The tree keeps the last of two equal keys; the reader sees both.
+  options.onRootKey = [&](const std::string& key) {
+    if (seen.insert(key).second) return;
+    Error("settings: " + name + ": key '" + key + "' appears twice; the last one is used");
+    ok = false;
+  };
+  JsonReadError failure;
+  const auto parsed = ReadJson(text, &failure, options);
+  if (!parsed) {
+    // Only the short reason: the parser's own words quote the text, which may be a secret.
+    const bool placed = failure.kind != JsonReadError::Kind::TooDeep;
+    Error("settings: " + name + ": " + failure.Reason() +
+          (placed ? " (at byte " + std::to_string(failure.byte) + ")" : ""));
     return false;
   }
+  const json& root = *parsed;
   if (!root.is_object()) {
     Error("settings: " + name + ": expected one JSON object");
     return false;

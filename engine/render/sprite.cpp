@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/render/texture.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/platform/log.h"
@@ -43,11 +46,12 @@ bool ReadFloats(const nlohmann::json& v, std::size_t count, float* out) {
 
 // Applies the sidecar to `sprite`; an error text, empty when fine.
 std::string ApplySidecar(const std::string& path, Sprite& sprite) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read '" + path + "'";
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return "'" + path + "' is not a JSON object";
-  for (const auto& [key, value] : doc.items()) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto doc = ReadJson(text);
+  if (!doc || !doc->is_object()) return "'" + path + "' is not a JSON object";
+  for (const auto& [key, value] : doc->items()) {
     if (key == "pivot") {
       float p[2];
       if (!ReadFloats(value, 2, p)) return "'" + path + "': pivot must be [x, y]";

@@ -1,6 +1,8 @@
 #include "engine/video/video_decoder.h"
 
 #include <mutex>
+#include <sstream>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -98,7 +100,8 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* log) {
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* log,
+                                                 const VideoLimits& limits) {
   QuietLibraryLog();
   auto fail = [&](const std::string& why) -> std::unique_ptr<VideoDecoder> {
     if (log) log->Error("video: " + path + ": " + why);
@@ -122,6 +125,16 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* l
   d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (d->stream < 0 || !codec) return fail("no video stream");
   AVStream* stream = d->format->streams[d->stream];
+  const int width = stream->codecpar->width, height = stream->codecpar->height;
+  if (width > limits.maxSide || height > limits.maxSide)
+    return fail(std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
+                std::to_string(limits.maxSide) + " x " + std::to_string(limits.maxSide));
+  const AVRational rate = av_guess_frame_rate(d->format, stream, nullptr);
+  if (rate.num > 0 && rate.den > 0 && av_q2d(rate) > limits.maxFrameRate + 1e-9) {
+    std::ostringstream why;
+    why << av_q2d(rate) << " frames a second is more than " << limits.maxFrameRate;
+    return fail(why.str());
+  }
   d->codec = avcodec_alloc_context3(codec);
   if (!d->codec || avcodec_parameters_to_context(d->codec, stream->codecpar) < 0)
     return fail("cannot set up the decoder");
@@ -134,7 +147,6 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* l
   d->startTime = stream->start_time == AV_NOPTS_VALUE
                      ? 0
                      : static_cast<double>(stream->start_time) * d->timeBase;
-  const AVRational rate = av_guess_frame_rate(d->format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) d->frameDuration = av_q2d(av_inv_q(rate));
   d->outWidth = d->codec->width;
   d->outHeight = d->codec->height;

@@ -14,12 +14,21 @@ struct VideoFrame {
   std::vector<std::uint8_t> rgba;
 };
 
+// What a video may ask of the frame loop, which decodes and scales it: a file past these is
+// refused when it is opened. Promotion videos are small; a huge picture or a thousand
+// frames a second costs whole frames to decode.
+struct VideoLimits {
+  int maxSide = 1920;         // pixels, either way
+  double maxFrameRate = 60;   // frames a second
+};
+
 // Reads the first video stream of a file frame by frame. A file that opens but holds no
 // decodable frame is a failure, like one that does not open.
 class VideoDecoder {
  public:
   // Null, with one error line in `log`, when the file cannot be played.
-  [[nodiscard]] static std::unique_ptr<VideoDecoder> Open(const std::string& path, Log* log);
+  [[nodiscard]] static std::unique_ptr<VideoDecoder> Open(const std::string& path, Log* log,
+                                                          const VideoLimits& limits = {});
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
   ~VideoDecoder();

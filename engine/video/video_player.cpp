@@ -17,8 +17,9 @@ namespace engine {
 namespace {
 // Float frame deltas must not hold a frame back by a rounding error.
 constexpr double kTimeSlack = 1e-6;
-// Frames decoded in one update at most, when the clock jumps far ahead.
-constexpr int kMaxFramesPerUpdate = 120;
+// Frames decoded in one update at most: a frame and the one a slow update fell behind by.
+// Past that the video slows down rather than taking the frame.
+constexpr int kMaxFramesPerUpdate = 2;
 }  // namespace
 
 VideoPlayer::VideoPlayer() : next_(std::make_unique<VideoFrame>()) {}
@@ -104,12 +105,18 @@ bool VideoPlayer::Fetch() {
 void VideoPlayer::Advance() {
   bool isChanged = false;
   VideoFrame shown;
-  for (int i = 0; i < kMaxFramesPerUpdate; ++i) {
+  for (int decoded = 0;;) {
     if (!hasNext_) {
+      if (decoded == kMaxFramesPerUpdate) {
+        // Behind still: hold the playback time at the frame shown.
+        time_ = loopBase_ + lastFrameTime_;
+        break;
+      }
       if (!Fetch()) {
         isPlaying_ = false;
         break;
       }
+      ++decoded;
       hasNext_ = true;
     }
     if (loopBase_ + next_->time > time_ + kTimeSlack) break;

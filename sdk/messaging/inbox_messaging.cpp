@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/context.h"
+#include "engine/core/json_text.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -124,11 +125,13 @@ void InboxMessaging::Poll(double now) {
 }
 
 bool InboxMessaging::Parse(const std::string& text, PushMessage& message, std::string& error) {
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not JSON";
+  engine::JsonReadError failure;
+  const auto parsed = engine::ReadJson(text, &failure);
+  if (!parsed) {
+    error = failure.Reason();
     return false;
   }
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     error = "not a JSON object";
     return false;

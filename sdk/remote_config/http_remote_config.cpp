@@ -7,6 +7,7 @@
 
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
+#include "engine/core/json_text.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/log.h"
@@ -36,13 +37,18 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // A JSON object of keys to texts; other values are taken as their JSON text.
 bool ParseValues(const std::string& body, std::map<std::string, std::string>& out,
                  std::string& why) {
-  const auto doc = nlohmann::json::parse(body, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  engine::JsonReadError failure;
+  const auto doc = engine::ReadJson(body, &failure);
+  if (!doc) {
+    why = "the answer is not usable JSON: " + failure.Reason();
+    return false;
+  }
+  if (!doc->is_object()) {
     why = "the answer is not a JSON object";
     return false;
   }
   out.clear();
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& [key, value] : doc->items()) {
     if (value.is_string())
       out[key] = value.get<std::string>();
     else if (value.is_null())

@@ -33,6 +33,30 @@ TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
   }
 }
 
+// Times that would hang the run, wrap a frame count or mean nothing are bad lines.
+TEST(ScriptParsing, TimesOutsideZeroToTheLimitAreBadLines) {
+  const BadLine cases[] = {
+      {"wait 1e9\n", "line 1: a time cannot be more than 600 seconds"},
+      {"wait 600.5\n", "line 1: a time cannot be more than 600 seconds"},
+      {"dump\ndrag 0 0 1 1 3e7\n", "line 2: a time cannot be more than 600 seconds"},
+      {"drag 0 0 1 1 1e9\n", "line 1: a time cannot be more than 600 seconds"},
+      {"turn Spin1 90 1e7\n", "line 1: a time cannot be more than 600 seconds"},
+      {"turn Spin1 90 -0.5\n", "line 1: a time cannot be negative"},
+      {"drag 0 0 1 1 -2\n", "line 1: a time cannot be negative"},
+      {"wait inf\n", "line 1: 'inf' is not a number; expected 'wait SECONDS'"},
+      {"wait nan\n", "line 1: 'nan' is not a number; expected 'wait SECONDS'"},
+      {"wait 1e39\n", "line 1: '1e39' is not a number; expected 'wait SECONDS'"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseScript(c.script);
+    ASSERT_TRUE(parsed.error.has_value()) << c.script;
+    EXPECT_EQ(*parsed.error, c.error) << c.script;
+  }
+  // The limit itself is a time, and degrees are no time.
+  const auto fine = ParseScript("wait 600\ndrag 0 0 1 1 600\nturn Spin1 1e7 600\n");
+  EXPECT_FALSE(fine.error) << *fine.error;
+}
+
 TEST(ScriptParsing, CommentsBlanksAndOptionalNumbers) {
   const auto parsed = ParseScript("  # only a comment\n\nturn Spin2 -90   # back\nturn Spin1 45 1.5\nquit");
   ASSERT_FALSE(parsed.error) << *parsed.error;
@@ -49,6 +73,14 @@ TEST(ScriptRun, MalformedScriptStopsBeforeTheGameWithExitTwo) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("line 3: 'two' is not a number"), std::string::npos) << r.err;
   EXPECT_TRUE(r.Dumps().empty()) << "nothing runs when a line is bad";
+}
+
+TEST(ScriptRun, ATimePastTheLimitStopsBeforeTheGameWithExitTwo) {
+  const auto dir = e2e::FreshDataDir("endless");
+  const auto r = e2e::RunGame(dir, "dump\nwait 1e9\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: a time cannot be more than 600 seconds"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.Dumps().empty());
 }
 
 TEST(ScriptRun, FailingCommandStopsTheRunAtItsLine) {

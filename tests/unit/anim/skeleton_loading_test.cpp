@@ -62,6 +62,7 @@ struct BadDocument {
 };
 
 TEST_F(SkeletonLoading, WrongDocumentsFailNamingTheEntry) {
+  const std::string deep = R"({"bones": )" + std::string(50000, '[') + std::string(50000, ']') + "}";
   const BadDocument cases[] = {
       {R"({"bones": []})", "'bones' must be a non-empty array"},
       {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})",
@@ -89,6 +90,8 @@ TEST_F(SkeletonLoading, WrongDocumentsFailNamingTheEntry) {
       {R"({"bones": [{"name": "a"}], "animations": {"go": {"duration": -1}}})",
        "'duration' must not be negative"},
       {R"({"bones": )", "not valid JSON"},
+      {deep.c_str(), "nested deeper than 64 levels"},
+      {R"({"bones": [{"name": "a", "rotation": 1e400}]})", "a number is out of range"},
   };
   for (const BadDocument& c : cases) {
     std::string error;

@@ -26,6 +26,7 @@ SPINSIGHT_REGISTER_KIND(Probe) {
       .Field("count", &Probe::count)
       .Field("speed", &Probe::speed)
       .Field("precise", &Probe::precise)
+      .Field("reach", &Probe::reach, engine::Positive(100))
       .Field("small", &Probe::small)
       .Field("label", &Probe::label)
       .Field("size", &Probe::size)

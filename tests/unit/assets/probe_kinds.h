@@ -50,6 +50,7 @@ class Probe : public ProbeBase {
   int count = 0;
   float speed = 0;
   double precise = 0;
+  float reach = 1;  // a length: above 0
   unsigned char small = 0;
   std::string label;
   engine::Vec2 size{};

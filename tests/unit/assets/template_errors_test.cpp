@@ -2,6 +2,8 @@
 // and the field, and nothing gets built.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "assets_test_support.h"
 
 namespace assets_test {
@@ -102,6 +104,35 @@ TEST(TemplateErrorsFromFiles, BrokenJsonGivesFileLineAndColumnAndTheCallerCarrie
   // A good template loads right after.
   EXPECT_NE(f.loader.Instantiate("Levels/Level_7", &f.holder), nullptr);
   EXPECT_EQ(f.listErrors.size(), 1u);
+}
+
+std::string NestedChildren(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  text += "{}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+TEST(TemplateNesting, ADeepTemplateIsOneLineAndNothingIsBuilt) {
+  for (const int depth : {20000, 32}) {
+    SCOPED_TRACE(depth);
+    LoaderFixture f;
+    EXPECT_EQ(f.Build(NestedChildren(depth)), nullptr);
+    EXPECT_EQ(f.holder.ChildCount(), 0u);
+    ASSERT_EQ(f.listErrors.size(), 1u);
+    EXPECT_EQ(f.listErrors[0], "case.json: (root): nesting: nested deeper than 64 levels");
+  }
+}
+
+TEST(TemplateNesting, NodesNestedWithinTheLimitBuild) {
+  LoaderFixture f;
+  // Each node is an object in an array: 31 levels of nodes and the innermost take 63.
+  engine::Node* root = f.Build(NestedChildren(31));
+  ASSERT_NE(root, nullptr) << f.listErrors[0];
+  int depth = 0;
+  for (engine::Node* n = root; n->ChildCount() > 0; n = n->Child(0)) ++depth;
+  EXPECT_EQ(depth, 31);
 }
 
 TEST(TemplateErrorsFromFiles, MissingTemplateIsOneErrorAndNull) {

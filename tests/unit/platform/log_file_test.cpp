@@ -40,6 +40,45 @@ TEST(LogFile, AppendsFlushedLinesWithErrorsMarked) {
   EXPECT_EQ(Lines(file).size(), 3u);
 }
 
+TEST(LogFile, PastItsSizeTheFileMovesToOneOlderPartAndStartsAfresh) {
+  TestFolder folder;
+  const auto file = folder / "spinsight.log";
+  const auto older = folder / "spinsight.log.1";
+  constexpr std::uintmax_t kCap = 400;
+  engine::Log log(false);
+  ASSERT_NE(log.AddFileSink(file, kCap), 0);
+  for (int i = 0; i < 100; ++i) log.Info("promoted entry " + std::to_string(i) + " loaded");
+
+  EXPECT_LE(std::filesystem::file_size(file), kCap);
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(older), kCap);
+  EXPECT_FALSE(std::filesystem::exists(folder / "spinsight.log.2"));
+  // Whole lines only, the newest last, and the older part runs on into the current one.
+  const auto now = Lines(file);
+  const auto before = Lines(older);
+  ASSERT_FALSE(now.empty());
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(now.back().ends_with(" promoted entry 99 loaded")) << now.back();
+  const auto number = [](const std::string& line) {
+    const auto at = line.find("entry ") + 6;
+    return std::stoi(line.substr(at, line.find(' ', at) - at));
+  };
+  EXPECT_EQ(number(before.back()) + 1, number(now.front()));
+}
+
+TEST(LogFile, AFileAlreadyPastItsSizeMovesAsideAtTheFirstLine) {
+  TestFolder folder;
+  const auto file = folder / "spinsight.log";
+  std::ofstream(file) << std::string(1000, 'x') << "\n";
+  engine::Log log(false);
+  ASSERT_NE(log.AddFileSink(file, 400), 0);
+  log.Info("fresh launch");
+  const auto now = Lines(file);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_TRUE(now[0].ends_with(" fresh launch"));
+  EXPECT_EQ(Lines(folder / "spinsight.log.1"), std::vector<std::string>{std::string(1000, 'x')});
+}
+
 TEST(LogFile, AnUnopenableFileIsReportedOnTheOtherSinks) {
   TestFolder folder;
   engine::Log log(false);

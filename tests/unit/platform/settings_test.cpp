@@ -65,6 +65,35 @@ TEST_F(SettingsFiles, BadFilesAreReportedAndTheRestStillLoads) {
   EXPECT_EQ(settings.GetInt("good"), 5);
 }
 
+// Whatever the parser makes of a file, the loader reports it as one line and carries on.
+TEST_F(SettingsFiles, EveryUnreadableFileIsOneLineAndTheOthersStillLoad) {
+  struct Unreadable {
+    const char* file;
+    std::string text;
+    const char* reason;
+  };
+  const Unreadable cases[] = {
+      {"a-huge.json", R"({"secret_token": "abc", "spacing": 1e400})", "a number is out of range"},
+      {"b-tiny.json", R"({"secret_token": "abc", "spacing": -1e999})", "a number is out of range"},
+      {"c-deep.json", R"({"secret_token": "abc", "x": )" + std::string(100000, '[') +
+                          std::string(100000, ']') + "}",
+       "nested deeper than 64 levels"},
+      {"d-broken.json", R"({"secret_token": "abc", )", "not valid JSON"},
+  };
+  for (const auto& c : cases) Write(c.file, c.text);
+  Write("z-good.json", R"({"good": 5})");
+  EXPECT_FALSE(settings.LoadFolder(folder.Path()));
+  ASSERT_EQ(captured.errors.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& line = captured.errors[i];
+    EXPECT_EQ(line.rfind(std::string("settings: ") + cases[i].file + ": " + cases[i].reason, 0), 0u)
+        << line;
+    EXPECT_EQ(line.find("abc"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(settings.Has("secret_token"));
+  EXPECT_EQ(settings.GetInt("good"), 5);
+}
+
 TEST_F(SettingsFiles, CommandLineOverridesReplaceFileValues) {
   Write("a.json", R"({"spacing": 30, "fail_loads": false})");
   ASSERT_TRUE(settings.LoadFolder(folder.Path()));

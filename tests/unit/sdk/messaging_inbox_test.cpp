@@ -52,10 +52,14 @@ TEST_F(PushInbox, OptionalPartsMayBeMissing) {
 
 TEST_F(PushInbox, MalformedFilesAreMovedAsideWithAnErrorAndTheRestStillArrive) {
   Listen();
-  const char* bad[] = {"{not json", "[1]", R"({"data": {"n": 3}})", R"({"notification": "hi"})",
-                       R"({"from": 7})"};
+  const std::string deep = R"({"from": "x", "data": )" + std::string(40000, '[') +
+                           std::string(40000, ']') + "}";
+  const std::string bad[] = {"{not json",          "[1]",
+                             R"({"data": {"n": 3}})", R"({"notification": "hi"})",
+                             R"({"from": 7})",       deep,
+                             R"({"from": "x", "data": {"n": "1"}, "at": 1e400})"};
   int n = 0;
-  for (const char* text : bad) Drop("bad" + std::to_string(n++) + ".json", text);
+  for (const std::string& text : bad) Drop("bad" + std::to_string(n++) + ".json", text);
   Drop("good.json", R"({"from": "x"})");
   Frame();
   EXPECT_EQ(received.size(), 1u);

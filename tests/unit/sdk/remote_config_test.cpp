@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "sdk/remote_config/http_remote_config.h"
 #include "sdk_test_support.h"
@@ -145,6 +148,80 @@ TEST_F(RemoteConfigFetch, AnUnusableSourceIsAFailureWithAnError) {
     EXPECT_TRUE(config->ActivateAsync().IsCompletedSuccessfully());
     EXPECT_EQ(config->GetString("adduration"), "");
   }
+}
+
+std::string Nested(int depth, const std::string& open, const std::string& close) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// Answers an attacker (or a broken server) may send: each is refused as a whole, from the
+// server and from a file alike, and the game keeps its defaults.
+struct HostileAnswer {
+  const char* label;
+  std::string body;
+  const char* why;
+};
+
+std::vector<HostileAnswer> HostileAnswers() {
+  const std::string head = R"({"adduration": "30", "x": )";
+  return {
+      {"100000 nested arrays", head + Nested(100000, "[", "]") + "}", "nested deeper than"},
+      {"60000 nested objects", head + Nested(60000, R"({"a": )", "}") + "}", "nested deeper than"},
+      {"one level past the limit", R"({"adduration": "30", "x": )" + Nested(64, "[", "]") + "}",
+       "nested deeper than 64"},
+      {"a number past double range", R"({"adduration": "30", "x": 1e400})", "out of range"},
+      {"a negative number past double range", R"({"adduration": "30", "x": -1e400})",
+       "out of range"},
+  };
+}
+
+TEST_F(RemoteConfigFetch, HostileAnswersAreRefusedFromTheServerAndFromAFile) {
+  for (const bool isFile : {false, true}) {
+    for (const auto& c : HostileAnswers()) {
+      SCOPED_TRACE(std::string(c.label) + (isFile ? " (file)" : " (server)"));
+      ASSERT_LT(c.body.size(), std::size_t{1} << 20) << "under the size cap";
+      if (isFile) {
+        const auto file = folder / "answer.json";
+        std::ofstream(file, std::ios::binary) << c.body;
+        settings.Set("remote_config_url", file.string());
+      } else {
+        settings.Set("remote_config_url", server.Url("/config.json"));
+        body = c.body;
+      }
+      captured.errors.clear();
+      auto config = Make();
+      EXPECT_TRUE(FetchAndWait(*config).IsFaulted());
+      EXPECT_EQ(config->Info().lastFetchFailureReason, FetchFailureReason::Error);
+      ASSERT_EQ(captured.errors.size(), 1u);
+      EXPECT_NE(captured.errors[0].find(c.why), std::string::npos) << captured.errors[0];
+      (void)config->ActivateAsync();
+      EXPECT_EQ(config->GetString("adduration"), "");
+    }
+  }
+}
+
+TEST_F(RemoteConfigFetch, AValueNestedToTheLimitIsKeptAsItsText) {
+  // The outer object is one level, so the value may nest one less than the limit.
+  const std::string value = Nested(63, "[", "]");
+  body = R"({"adduration": "45", "x": )" + value + "}";
+  auto config = Make();
+  EXPECT_TRUE(FetchAndWait(*config).IsCompletedSuccessfully());
+  (void)config->ActivateAsync();
+  EXPECT_EQ(config->GetString("adduration"), "45");
+  EXPECT_EQ(config->GetString("x"), value);
+}
+
+TEST_F(RemoteConfigFetch, ASavedConfigurationNestedTooDeepIsDroppedAtLaunch) {
+  ASSERT_TRUE(dataFolder.WriteFile("remote_config_active.json",
+                                   R"({"adduration": "30", "x": )" + Nested(100000, "[", "]") + "}"));
+  auto config = Make();  // the default service reads the file too
+  EXPECT_EQ(config->GetString("adduration"), "");
+  ASSERT_FALSE(captured.errors.empty());
+  for (const auto& line : captured.errors)
+    EXPECT_EQ(line, "remote config: the saved values are unreadable and were dropped");
 }
 
 TEST_F(RemoteConfigFetch, WithoutAnAddressTheBundledFileIsTheSource) {

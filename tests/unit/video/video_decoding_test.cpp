@@ -73,5 +73,35 @@ TEST(VideoDecoding, FilesThatCannotBePlayedAreRefusedWithOneErrorLine) {
   }
 }
 
+// A video that would cost the frame loop whole frames is refused before its first frame.
+TEST(VideoDecoding, VideosPastTheSizeOrFrameRateLimitAreRefusedWithALine) {
+  struct Case {
+    const char* what;
+    std::string path;
+    engine::VideoLimits limits;
+    const char* why;
+  };
+  const std::string fixtures = std::string(SPINSIGHT_FIXTURES) + "/video/";
+  const Case cases[] = {
+      {"2048 x 2048", fixtures + "too_large.mp4", {}, "2048 x 2048 is larger than 1920 x 1920"},
+      {"1000 frames a second", fixtures + "too_fast.mp4", {}, "1000 frames a second is more than 60"},
+      {"one pixel too wide", FixturePath(), {159, 60}, "160 x 90 is larger than 159 x 159"},
+      {"a frame a second too fast", FixturePath(), {1920, 9}, "10 frames a second is more than 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log log(false);
+    std::vector<std::string> errors;
+    log.AddSink([&](engine::Log::Level level, std::string_view line) {
+      if (level == engine::Log::Level::Error) errors.emplace_back(line);
+    });
+    EXPECT_FALSE(engine::VideoDecoder::Open(c.path, &log, c.limits));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "video: " + c.path + ": " + c.why);
+  }
+  // At the limits themselves the fixture plays.
+  EXPECT_TRUE(engine::VideoDecoder::Open(FixturePath(), nullptr, {160, 10}));
+}
+
 }  // namespace
 }  // namespace video_test

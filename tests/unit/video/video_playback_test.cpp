@@ -16,7 +16,7 @@ namespace video_test {
 namespace {
 
 struct PlayerWorld {
-  PlayerWorld() {
+  explicit PlayerWorld(double step = 1.0 / 60.0) : clock(step) {
     context.clock = &clock;
     context.log = &log;
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
@@ -104,6 +104,25 @@ TEST(VideoPlayback, PauseHoldsAndANewSourceStartsOver) {
   w.player->url = folder.Write("copy.mp4", ReadFixture());
   w.player->Play();  // playing, but the source changed
   EXPECT_EQ(w.player->FrameIndex(), 0);
+}
+
+// A long update (or a fast video) costs the frame at most two decoded frames: the video
+// slows down and shows every frame rather than decoding its way to the clock.
+TEST(VideoPlayback, AnUpdateFarBehindDecodesTwoFramesAndPlaysOn) {
+  PlayerWorld w(1.0);  // a whole second, ten frames of the fixture, per update
+  w.player->Play();
+  ASSERT_EQ(w.player->FrameIndex(), 0);
+  std::vector<std::int64_t> shown;
+  for (int i = 0; i < 4; ++i) {
+    w.RunFor(1.0);
+    shown.push_back(w.player->FrameIndex());
+    EXPECT_TRUE(w.player->IsPlaying());
+  }
+  // Each update shows the frame decoded before it and two more.
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{3, 5, 7, 9}));
+  EXPECT_NEAR(w.player->PlaybackTime(), 0.9, 1e-9) << "held at the frame shown";
+  w.RunFor(1.0);
+  EXPECT_FALSE(w.player->IsPlaying()) << "then the end, as ever";
 }
 
 TEST(VideoPlayback, AFileWithoutFramesDoesNotPlay) {
