@@ -3,7 +3,8 @@
 #   bash tools/fuzz/run.sh [SECONDS [TARGET...]]      (targets: the folders of tests/fuzz/)
 # Build them first: cmake --preset asan && cmake --build --preset asan
 # Each target grows its own corpus in <build>/tests/fuzz/<target>/corpus, starting from the
-# committed seeds in tests/fuzz/<target>/corpus; a crash, hang or leak is kept there as
+# committed seeds in tests/fuzz/<target>/corpus, after replaying the inputs of past faults in
+# tests/fuzz/<target>/regressions; a crash, hang or leak is kept there as
 # crash-*, timeout-*, leak-* or oom-* and the run fails. Replay one with
 #   <build>/tests/fuzz/fuzz_<target> FILE
 set -euo pipefail
@@ -27,6 +28,14 @@ for target in "${targets[@]}"; do
   fi
   work="$build/tests/fuzz/$target"
   mkdir -p "$work/corpus"
+  # Inputs that once broke the game are replayed on their own: kept out of the corpus, their
+  # size does not set the length of every mutated input.
+  regressions=("$root/tests/fuzz/$target/regressions/"*)
+  if [ -e "${regressions[0]}" ] && ! "$program" "${regressions[@]}" >"$work/regressions.log" 2>&1; then
+    echo "fuzz $target: a regression input fails again; log $work/regressions.log"
+    failed+=("$target")
+    continue
+  fi
   # A slow input is a hang here: no target needs a second for one input.
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$work/" -print_final_stats=1 \
