@@ -10,6 +10,8 @@ PACKAGES=(
   fonts-quicksand fonts-dejavu-core
   librsvg2-bin pngquant sox libsox-fmt-all espeak-ng ffmpeg
   xvfb xdotool x11-utils time python3
+  # the sanitizer build and its fuzz targets (the asan preset): clang and its runtimes
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
