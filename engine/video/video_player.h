@@ -18,6 +18,7 @@ enum class VideoAudioOutputMode { None, AudioSource, Direct };
 // simulated clock plays it exactly). Frames are scaled to `targetTexture`; without one, a
 // texture of the video's own size is made when the file is opened. The sound track is not
 // decoded: `audioOutputMode` is kept for the authored set-up only.
+// An update decodes two frames at most; a video further behind the clock slows down.
 class VideoPlayer : public Component {
   SPINSIGHT_KIND(VideoPlayer)
  public:
