@@ -11,10 +11,12 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/sqlite_file.h"
+#include "engine/platform/sqlite_file_writer.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using sqlite_file::Fault;
 
 namespace {
 
@@ -63,6 +65,7 @@ struct PrefsStore::Database {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  std::unique_ptr<sqlite_file::Writer> writer;
 
   Database() = default;
   Database(const Database&) = delete;
@@ -70,6 +73,7 @@ struct PrefsStore::Database {
   ~Database() { Close(); }
 
   void Close() {
+    writer.reset();  // its last tries use the statements below
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
     sqlite3_finalize(removeAll);
@@ -77,38 +81,52 @@ struct PrefsStore::Database {
     sqlite_file::Close(handle);
   }
 
-  // Opens and checks the file and loads its rows; false (with `why`) when it is unusable.
-  bool Open(const fs::path& file, std::map<std::string, Value, std::less<>>& out, Log* log,
-            std::string& why) {
-    if (!sqlite_file::OpenChecked(file, handle, why)) return false;
+  // Opens and checks the file to write and loads its rows.
+  Fault Open(const fs::path& file, std::map<std::string, Value, std::less<>>& out, Log* log,
+             std::string& why) {
+    if (const Fault fault = sqlite_file::OpenChecked(file, handle, why); fault != Fault::None)
+      return fault;
     // Look before switching to WAL: the switch would rewrite a stranger's journal.
     const Shape shape = CheckShape(why);
-    if (shape == Shape::Wrong) return false;
-    if (!sqlite_file::UseDurableJournal(handle, "prefs", log, why)) return false;
-    if (shape == Shape::Missing &&
-        sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      why = sqlite3_errmsg(handle);
-      return false;
-    }
-    if (!Load(out, log, why)) return false;
+    if (shape == Shape::Wrong) return Fault::Damaged;
+    if (shape == Shape::Unread) return sqlite_file::FaultOf(handle);
+    if (!sqlite_file::UseDurableJournal(handle, "prefs", log, why) ||
+        (shape == Shape::Missing && !Exec(kCreateTable, why)) || !Load(out, log, why))
+      return sqlite_file::FaultOf(handle);
 
     using sqlite_file::PrepareKept;
-    return PrepareKept(handle,
-                       "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT "
-                       "(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                       upsert, why) &&
-           PrepareKept(handle, "DELETE FROM prefs WHERE key = ?1", remove, why) &&
-           PrepareKept(handle, "DELETE FROM prefs", removeAll, why);
+    if (PrepareKept(handle,
+                    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT "
+                    "(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                    upsert, why) &&
+        PrepareKept(handle, "DELETE FROM prefs WHERE key = ?1", remove, why) &&
+        PrepareKept(handle, "DELETE FROM prefs", removeAll, why))
+      return Fault::None;
+    return sqlite_file::FaultOf(handle);
   }
 
-  enum class Shape { Ours, Missing, Wrong };
+  // Reads the rows of a file that cannot be opened to write; changes nothing on disk.
+  bool Read(const fs::path& file, std::map<std::string, Value, std::less<>>& out, Log* log,
+            std::string& why) {
+    if (!sqlite_file::OpenToRead(file, handle, why)) return false;
+    switch (CheckShape(why)) {
+      case Shape::Ours:
+        return Load(out, log, why);
+      case Shape::Missing:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  enum class Shape { Ours, Missing, Wrong, Unread };
 
   // Our one table with its three columns; a file with only other tables is not ours.
   Shape CheckShape(std::string& why) {
     Statement info(handle, "PRAGMA table_info(prefs)");
     if (!info) {
       why = sqlite3_errmsg(handle);
-      return Shape::Wrong;
+      return Shape::Unread;
     }
     std::size_t count = 0;
     int rc;
@@ -128,7 +146,7 @@ struct PrefsStore::Database {
     }
     if (rc != SQLITE_DONE) {
       why = sqlite3_errmsg(handle);
-      return Shape::Wrong;
+      return Shape::Unread;
     }
     if (count == std::size(kColumns)) return Shape::Ours;
     if (count != 0) {
@@ -136,12 +154,18 @@ struct PrefsStore::Database {
       return Shape::Wrong;
     }
     const auto others = QueryText(handle, "SELECT count(*) FROM sqlite_master", why);
-    if (!others) return Shape::Wrong;
+    if (!others) return Shape::Unread;
     if (*others != "0") {
       why = "no prefs table";
       return Shape::Wrong;
     }
     return Shape::Missing;
+  }
+
+  bool Exec(const char* sql, std::string& why) {
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    why = sqlite3_errmsg(handle);
+    return false;
   }
 
   bool Load(std::map<std::string, Value, std::less<>>& out, Log* log, std::string& why) {
@@ -183,11 +207,40 @@ struct PrefsStore::Database {
     return true;
   }
 
-  bool Run(sqlite3_stmt* stmt) const {
+  // The writes, on the writer's thread only; each returns an SQLite result code.
+  int Upsert(const std::string& key, const Value& value) {
+    int rc = BindText(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
+    if (rc == SQLITE_OK)
+      rc = std::visit(
+          [this](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::int32_t>)
+              return sqlite3_bind_int(upsert, 3, v);
+            else if constexpr (std::is_same_v<T, float>)
+              return sqlite3_bind_double(upsert, 3, static_cast<double>(v));
+            else
+              return BindText(upsert, 3, v);
+          },
+          value);
+    // A value that cannot be bound (too big) must not be stored as NULL.
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(upsert);
+      return rc;
+    }
+    return Run(upsert);
+  }
+
+  int Remove(const std::string& key) {
+    if (const int rc = BindText(remove, 1, key); rc != SQLITE_OK) return rc;
+    return Run(remove);
+  }
+
+  static int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    return rc == SQLITE_DONE;
+    return rc;
   }
 };
 
@@ -196,50 +249,102 @@ PrefsStore::PrefsStore() = default;
 PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(log) {
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  Open();
+}
 
+void PrefsStore::Open() {
   auto db = std::make_unique<Database>();
   std::string why;
-  if (db->Open(file_, values_, log_, why)) {
+  const Fault fault = db->Open(file_, values_, log_, why);
+  if (fault == Fault::None && !sqlite_file::IsReadOnly(db->handle)) {
+    db->writer = std::make_unique<sqlite_file::Writer>(db->handle, "prefs", file_, log_);
     db_ = std::move(db);
+    return;
+  }
+  if (fault == Fault::Damaged) {
+    SetAsideAndStartAfresh(std::move(db), why);
+    return;
+  }
+  db->Close();
+  if (fault == Fault::None) {
+    isReadOnly_ = true;
+    if (log_)
+      log_->Error("prefs: " + file_.string() +
+                  " is read-only; its values are read, and changes in this session are not "
+                  "saved");
     return;
   }
   values_.clear();
-  // Another process holding the file is no sign of damage: leave the file alone.
-  if (sqlite_file::IsHeldElsewhere(db->handle)) {
-    db->Close();
+  if (fault == Fault::Busy) {
     if (log_)
-      log_->Error("prefs: " + file_.string() +
-                  " is in use by another process; keeping preferences in memory only");
+      log_->Error("prefs: " + file_.string() + " is in use by another process (" + why +
+                  "); it is kept as it is and this session runs on defaults in memory");
     return;
   }
-  const bool hadFile = fs::exists(fs::symlink_status(file_, ec));
-  std::string line;
-  if (hadFile) {
-    // Renamed while still open: closing would delete the journal files by name.
-    const fs::path aside = sqlite_file::SetAside(file_);
-    db->Close();
-    line = "prefs: " + file_.string() + " is unusable (" + why + "); moved to " +
-           aside.filename().string() + ", starting with defaults";
-  } else {
-    db->Close();
-    line = "prefs: cannot create " + file_.string() + " (" + why + ")";
-  }
+  ReadWhatCanBeRead(why);
+}
 
-  db = std::make_unique<Database>();
+void PrefsStore::ReadWhatCanBeRead(const std::string& why) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) {
+    if (log_)
+      log_->Error("prefs: cannot create " + file_.string() + " (" + why +
+                  "); keeping preferences in memory only");
+    return;
+  }
+  Database reader;
+  std::string whyNot;
+  if (reader.Read(file_, values_, log_, whyNot)) {
+    isReadOnly_ = true;
+    if (log_)
+      log_->Error("prefs: cannot write " + file_.string() + " (" + why +
+                  "); its values are read, and changes in this session are not saved");
+    return;
+  }
+  values_.clear();
+  if (log_)
+    log_->Error("prefs: cannot open " + file_.string() + " (" + why +
+                "); it is kept as it is and this session runs on defaults in memory");
+}
+
+void PrefsStore::SetAsideAndStartAfresh(std::unique_ptr<Database> damaged,
+                                        const std::string& why) {
+  values_.clear();
+  std::string whyNot;
+  // Renamed while still open: closing would delete the journal files by name.
+  const auto aside = sqlite_file::SetAside(file_, whyNot);
+  damaged->Close();
+  if (!aside) {
+    if (log_)
+      log_->Error("prefs: " + file_.string() + " is damaged (" + why +
+                  ") but cannot be set aside (" + whyNot +
+                  "); it is kept as it is and this session runs on defaults in memory");
+    return;
+  }
+  std::string line = "prefs: " + file_.string() + " is damaged (" + why + "); moved to " +
+                     aside->filename().string() + ", starting with defaults";
+  auto db = std::make_unique<Database>();
   std::string whyFresh;
-  if (db->Open(file_, values_, log_, whyFresh)) {
+  if (db->Open(file_, values_, log_, whyFresh) == Fault::None &&
+      !sqlite_file::IsReadOnly(db->handle)) {
+    db->writer = std::make_unique<sqlite_file::Writer>(db->handle, "prefs", file_, log_);
     db_ = std::move(db);
   } else {
     values_.clear();
-    if (hadFile) line += "; a new file cannot be made either (" + whyFresh + ")";
-    line += "; keeping preferences in memory only";
+    if (whyFresh.empty()) whyFresh = "read-only";
+    line += "; a new file cannot be made either (" + whyFresh +
+            "); keeping preferences in memory only";
   }
   if (log_) log_->Error(line);
 }
 
 PrefsStore::~PrefsStore() = default;
 
+bool PrefsStore::Flush() { return db_ && db_->writer->Flush(); }
+
 bool PrefsStore::IsPersistent() const noexcept { return db_ != nullptr; }
+
+bool PrefsStore::IsReadOnly() const noexcept { return isReadOnly_; }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
   const auto it = values_.find(key);
@@ -268,26 +373,19 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
   Store(key, std::string(value));
 }
 
-void PrefsStore::Store(std::string_view key, Value value) {
+void PrefsStore::Write(sqlite_file::Change change) {
   if (db_) {
-    sqlite3_stmt* st = db_->upsert;
-    BindText(st, 1, key);
-    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
-    std::visit(
-        [st](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::int32_t>)
-            sqlite3_bind_int(st, 3, v);
-          else if constexpr (std::is_same_v<T, float>)
-            sqlite3_bind_double(st, 3, static_cast<double>(v));
-          else
-            BindText(st, 3, v);
-        },
-        value);
-    if (!db_->Run(st) && log_)
-      log_->Error("prefs: cannot store key '" + std::string(key) + "': " +
-                  sqlite3_errmsg(db_->handle));
+    db_->writer->Queue(std::move(change));
+  } else if (isReadOnly_ && log_) {
+    log_->Error("prefs: " + change.what + " not saved: " + file_.string() +
+                " cannot be written in this session");
   }
+}
+
+void PrefsStore::Store(std::string_view key, Value value) {
+  Database* db = db_.get();
+  Write({"key '" + std::string(key) + "'",
+         [db, key = std::string(key), value](sqlite3*) { return db->Upsert(key, value); }});
   // The session keeps the value even when the disk refused it.
   if (auto it = values_.find(key); it != values_.end())
     it->second = std::move(value);
@@ -298,18 +396,15 @@ void PrefsStore::Store(std::string_view key, Value value) {
 bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-  if (db_) {
-    BindText(db_->remove, 1, key);
-    if (!db_->Run(db_->remove) && log_)
-      log_->Error("prefs: cannot delete key '" + std::string(key) + "': " +
-                  sqlite3_errmsg(db_->handle));
-  }
+  Database* db = db_.get();
+  Write({"the deletion of key '" + std::string(key) + "'",
+         [db, key = std::string(key)](sqlite3*) { return db->Remove(key); }});
   if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-  if (db_ && !db_->Run(db_->removeAll) && log_)
-    log_->Error(std::string("prefs: cannot delete all keys: ") + sqlite3_errmsg(db_->handle));
+  Database* db = db_.get();
+  Write({"the deletion of every key", [db](sqlite3*) { return Database::Run(db->removeAll); }});
   values_.clear();
 }
 

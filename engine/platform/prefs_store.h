@@ -13,11 +13,19 @@
 namespace engine {
 
 class Log;
+namespace sqlite_file {
+struct Change;
+}
 
 // The durable preferences store: integers (32-bit), floats and texts by key, in one SQLite
-// file. Every write is committed before the call returns, so nothing asks it to flush. A
-// file that cannot be opened or fails its check is renamed aside (".corrupt-<unix time>")
-// and the store starts empty, with one error line. Main thread only.
+// file. Reads come from memory; writes are committed on a thread of the store's own, in
+// order, so no frame waits on the disk. A write counts as saved once Flush has returned true
+// (shutdown flushes); a write the file refused (busy, disk full) is kept and tried again.
+// Opening: only a damaged file (not a database, failing its check, other tables) is renamed
+// aside (".corrupt-<unix time>") for a fresh one. Any other failure keeps the file where it
+// is: a file that can still be read (read-only file or folder, full disk) gives this session
+// its values, writes are refused with one line each; otherwise the session runs on defaults
+// in memory. Opening says which in one line. Main thread only.
 class PrefsStore {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -53,17 +61,29 @@ class PrefsStore {
   // All() as one JSON object: integers and floats as numbers, texts as strings.
   [[nodiscard]] nlohmann::json ToJson() const;
 
-  // False when the store runs from memory only (no file, or the file could not be made).
+  // Waits for every change so far to be committed (one try; at most a moment when the file
+  // is busy): true when all of it is on disk. Never needed for the game to keep its values.
+  bool Flush();
+
+  // True when writes go to the file.
   [[nodiscard]] bool IsPersistent() const noexcept;
+  // True when the values were read from a file this session cannot write.
+  [[nodiscard]] bool IsReadOnly() const noexcept;
   [[nodiscard]] const std::filesystem::path& File() const noexcept { return file_; }
 
  private:
   struct Database;
+  void Open();
+  void ReadWhatCanBeRead(const std::string& why);
+  void SetAsideAndStartAfresh(std::unique_ptr<Database> damaged, const std::string& why);
   void Store(std::string_view key, Value value);
+  // Hands `change` to the writer; in a read-only session logs what was not saved instead.
+  void Write(sqlite_file::Change change);
 
   std::filesystem::path file_;
   Log* log_ = nullptr;
-  std::unique_ptr<Database> db_;
+  std::unique_ptr<Database> db_;  // with its writer, while writes go to the file
+  bool isReadOnly_ = false;
   // Mirror of the table, so reads never touch the disk.
   std::map<std::string, Value, std::less<>> values_;
 };

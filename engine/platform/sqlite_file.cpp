@@ -24,20 +24,98 @@ bool IsWal(std::string_view mode) {
 
 }  // namespace
 
-bool OpenChecked(const fs::path& file, sqlite3*& handle, std::string& why) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-  if (sqlite3_open_v2(file.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+Fault FaultOf(sqlite3* handle) noexcept {
+  if (!handle) return Fault::Unavailable;
+  switch (sqlite3_errcode(handle) & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Fault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Fault::Busy;
+    default:
+      return Fault::Unavailable;
+  }
+}
+
+namespace {
+
+// Opens `name` with `flags` and runs the quick check.
+Fault OpenAndCheck(const char* name, int flags, sqlite3*& handle, std::string& why) {
+  if (sqlite3_open_v2(name, &handle, flags | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK) {
     why = handle ? sqlite3_errmsg(handle) : "out of memory";
-    return false;
+    return FaultOf(handle);
   }
   sqlite3_busy_timeout(handle, 2000);
   const auto check = QueryText(handle, "PRAGMA quick_check", why);
-  if (!check) return false;
+  if (!check) return FaultOf(handle);
   if (*check != "ok") {
     why = "integrity check: " + *check;
+    return Fault::Damaged;
+  }
+  return Fault::None;
+}
+
+// "file:" URI of `file`, with every character a URI could read otherwise escaped.
+std::string FileUri(const fs::path& file) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  std::string uri = "file:";
+  for (const char c : (ec ? file : absolute).string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '/' || c == '.' || c == '_' || c == '-') {
+      uri += c;
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[u >> 4];
+      uri += kHex[u & 15];
+    }
+  }
+  return uri;
+}
+
+bool HasPendingJournal(const fs::path& file) {
+  fs::path journal = file;
+  journal += "-wal";
+  std::error_code ec;
+  const auto size = fs::file_size(journal, ec);
+  return !ec && size > 0;
+}
+
+}  // namespace
+
+Fault OpenChecked(const fs::path& file, sqlite3*& handle, std::string& why) {
+  std::error_code ec;
+  const auto status = fs::status(file, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    why = "not a file";
+    return Fault::Damaged;
+  }
+  return OpenAndCheck(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, handle, why);
+}
+
+bool OpenToRead(const fs::path& file, sqlite3*& handle, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = "no file to read";
     return false;
   }
-  return true;
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  if (OpenAndCheck((FileUri(file) + "?mode=ro").c_str(), flags, handle, why) == Fault::None)
+    return true;
+  Close(handle);
+  // Read without locks or journal index: sound only while no committed journal waits.
+  if (HasPendingJournal(file)) return false;
+  if (OpenAndCheck((FileUri(file) + "?mode=ro&immutable=1").c_str(), flags, handle, why) ==
+      Fault::None)
+    return true;
+  Close(handle);
+  return false;
+}
+
+bool IsReadOnly(sqlite3* handle) noexcept {
+  return handle && sqlite3_db_readonly(handle, "main") == 1;
 }
 
 bool UseDurableJournal(sqlite3* handle, std::string_view label, Log* log, std::string& why) {
@@ -51,13 +129,7 @@ bool UseDurableJournal(sqlite3* handle, std::string_view label, Log* log, std::s
   return true;
 }
 
-bool IsHeldElsewhere(sqlite3* handle) noexcept {
-  if (!handle) return false;
-  const int code = sqlite3_errcode(handle) & 0xff;
-  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
-
-fs::path SetAside(const fs::path& file) {
+std::optional<fs::path> SetAside(const fs::path& file, std::string& why) {
   std::error_code ec;
   const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path aside = file;
@@ -66,12 +138,19 @@ fs::path SetAside(const fs::path& file) {
     aside = file;
     aside += ".corrupt-" + stamp + "-" + std::to_string(n);
   }
+  // The main file first: when it cannot move, nothing has.
   for (const char* suffix : {"", "-wal", "-shm"}) {
     fs::path from = file;
     from += suffix;
     fs::path to = aside;
     to += suffix;
-    if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, to, ec);
+    if (!ec) continue;
+    why = *suffix ? from.filename().string() + " could not follow " +
+                        aside.filename().string() + ": " + ec.message()
+                  : ec.message();
+    return std::nullopt;
   }
   return aside;
 }
@@ -107,9 +186,9 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& 
   return out;
 }
 
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // The 64-bit form: a length past INT_MAX fails as too big instead of wrapping.
-  sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(),
+  return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(),
                       static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
