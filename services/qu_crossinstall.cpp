@@ -1,6 +1,9 @@
 #include "services/qu_crossinstall.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resource_loader.h"
@@ -35,6 +38,14 @@ constexpr int kTvWidth = 320;
 constexpr int kTvHeight = 180;
 constexpr float kRevealSeconds = 0.35f;
 constexpr std::size_t kDefaultVideoMaxBytes = std::size_t{16} << 20;
+// A log line quotes at most this much of an address or an entry of the remote list.
+constexpr std::size_t kQuotedChars = 160;
+
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuotedChars) return std::string(text);
+  return std::string(text.substr(0, kQuotedChars)) + "... (" + std::to_string(text.size()) +
+         " characters)";
+}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -54,6 +65,30 @@ bool ParseId(std::string_view text, int& id) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Why an entry of the list cannot be a record; nothing when it can.
+const char* EntryFault(const std::vector<std::string_view>& fields, int& id) {
+  if (fields.size() < 4) return "fewer than four fields";
+  // The list has no escaping: a "-" inside an address or a name would shift the fields after it.
+  if (fields.size() > 4) return "more than four fields (no field may hold \"-\")";
+  if (!ParseId(fields[0], id)) return "the ID is not a whole number";
+  return nullptr;
+}
+
+// The ID of a file this cache writes (cache<ID>.mp4, as CacheFileName spells it).
+std::optional<int> CacheFileId(std::string_view name) {
+  constexpr std::string_view prefix = "cache", suffix = ".mp4";
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(suffix))
+    return std::nullopt;
+  const std::string_view digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  int id = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (QUcrossinstall::CacheFileName(id) != name) return std::nullopt;
+  return id;
 }
 
 // The panel in automation dumps: whether it is up, what it shows, and the cache state.
@@ -88,12 +123,13 @@ void QUcrossinstall::Error(std::string_view line) const {
 
 int QUcrossinstall::CrossAdsTotal() const {
   const engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr;
-  return prefs ? prefs->GetInt(CROSS_TOTAL, 0) : 0;
+  // Each counted slot is read from the store whenever the panel is shown.
+  return prefs ? std::clamp(prefs->GetInt(CROSS_TOTAL, 0), 0, kMaxPromotions) : 0;
 }
 
 void QUcrossinstall::SetCrossAdsTotal(int value) {
   if (engine::PrefsStore* prefs = GetScene() ? Context().prefs : nullptr)
-    prefs->SetInt(CROSS_TOTAL, value);
+    prefs->SetInt(CROSS_TOTAL, std::clamp(value, 0, kMaxPromotions));
 }
 
 std::string QUcrossinstall::CacheFileName(int id) { return "cache" + std::to_string(id) + ".mp4"; }
@@ -123,6 +159,8 @@ void QUcrossinstall::OnDestroyed() {
 
 void QUcrossinstall::Start() {
   if (isDuplicate_) return;
+  // A video replaced while the panel still showed it was kept in the last run.
+  RemoveUnusedVideos();
   videoPlayer = GetNode()->GetComponent<engine::VideoPlayer>();
   if (!videoPlayer) videoPlayer = GetNode()->AddComponent<engine::VideoPlayer>();
   renderTexture_ = engine::Texture::Solid(kTvWidth, kTvHeight, 0, 0, 0);
@@ -180,12 +218,19 @@ void QUcrossinstall::InitCrossAds(std::string item) {
 void QUcrossinstall::ParsePass(const std::string& item) {
   if (item.empty()) return;
   listCrossInfo.clear();
-  for (std::string_view entry : Split(item, ';')) {
+  std::vector<std::string_view> entries = Split(item, ';');
+  if (entries.size() > static_cast<std::size_t>(kMaxPromotions)) {
+    Info("cross ads: the list has " + std::to_string(entries.size()) + " entries, dropped " +
+         std::to_string(entries.size() - kMaxPromotions) + " after the first " +
+         std::to_string(kMaxPromotions));
+    entries.resize(kMaxPromotions);
+  }
+  for (std::string_view entry : entries) {
     const auto fields = Split(entry, '-');
     int id = 0;
-    if (fields.size() < 4 || !ParseId(fields[0], id)) {
+    if (const char* fault = EntryFault(fields, id)) {
       // Nothing of this list is trusted further: no total, no download.
-      Error("cross ads: bad entry \"" + std::string(entry) + "\"");
+      Error("cross ads: bad entry \"" + Quoted(entry) + "\": " + fault);
       return;
     }
     listCrossInfo.emplace_back(id, std::string(fields[1]), std::string(fields[2]),
@@ -200,24 +245,32 @@ void QUcrossinstall::ParsePass(const std::string& item) {
     // The old file stays until a complete new one replaces it.
     GetScene()->Tasks().Start(this, Download(record, slot));
   }
+  if (activeDownloads_ == 0) RemoveUnusedVideos();
 }
 
-std::optional<AdsInfor> QUcrossinstall::LoadSlot(int slot) const {
+std::optional<AdsInfor> QUcrossinstall::LoadSlot(int slot, bool logUnreadable) const {
   const engine::PrefsStore* prefs = Context().prefs;
   if (!prefs) return std::nullopt;
   const std::string text = prefs->GetString(CROSS_INFO + std::to_string(slot), "");
   if (text.empty()) return std::nullopt;
   auto record = AdsInfor::FromJson(text);
-  if (!record) Error("cant load Ads infor");
+  if (!record && logUnreadable) Error("cant load Ads infor");
   return record;
 }
 
 engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
   if (record.videoUrl.empty()) co_return;
+  // Ended by hand when the download is done; a download dropped with this component only
+  // stops counting.
   struct Counted {
     int& count;
+    bool isCounted = true;
     explicit Counted(int& c) : count(c) { ++count; }
-    ~Counted() { --count; }
+    ~Counted() { End(); }
+    void End() {
+      if (isCounted) --count;
+      isCounted = false;
+    }
   } counted(activeDownloads_);
 
   const engine::Settings* settings = Context().settings;
@@ -251,36 +304,54 @@ engine::Task QUcrossinstall::Download(AdsInfor record, int slot) {
       if (client && !request.IsDone()) client->Cancel(request);
     }
   } const cancel{http == http_.get() ? nullptr : http, request};
-  Info("Downloading!" + record.videoUrl);
+  Info("Downloading!" + Quoted(record.videoUrl));
   while (!request.IsDone()) co_await engine::NextFrame();
 
-  const engine::HttpResponse& response = request.Response();
+  SaveDownload(record, slot, request.Response());
+  counted.End();
+  // The pass's last download clears out what the slots no longer hold.
+  if (activeDownloads_ == 0) RemoveUnusedVideos();
+}
+
+void QUcrossinstall::SaveDownload(const AdsInfor& record, int slot,
+                                  const engine::HttpResponse& response) {
   if (!response.IsSuccess()) {
     // Too large, cut off, timed out, refused or an error status: the slot keeps what it had.
-    Info("download error" + response.errorText);
-    co_return;
+    Info("download error" + Quoted(response.errorText));
+    return;
   }
   const engine::DataFolder* folder = Context().dataFolder;
   // Written beside the cache file and renamed over it once complete.
   if (!folder || !folder->WriteFile(CacheFileName(record.ID), response.body)) {
     Info("download error: cannot write " + CacheFileName(record.ID));
-    co_return;
+    return;
   }
-  const std::optional<AdsInfor> replaced = LoadSlot(slot);
   if (engine::PrefsStore* prefs = Context().prefs)
     prefs->SetString(CROSS_INFO + std::to_string(slot), record.ToJson());
   Info("File Saved!");
-  if (replaced && replaced->ID != record.ID) RemoveUnusedCache(replaced->ID);
 }
 
-void QUcrossinstall::RemoveUnusedCache(int id) {
+void QUcrossinstall::RemoveUnusedVideos() {
   // Without this, every promotion the list ever named would stay on the player's disk.
-  for (const AdsInfor& listed : listCrossInfo)
-    if (listed.ID == id) return;
-  for (int slot = 0; slot < CrossAdsTotal(); ++slot)
-    if (const auto stored = LoadSlot(slot); stored && stored->ID == id) return;
-  if (input && input->ID == id) return;
-  if (const engine::DataFolder* folder = Context().dataFolder) folder->Remove(CacheFileName(id));
+  const engine::DataFolder* folder = Context().dataFolder;
+  if (!folder) return;
+  std::set<int> used;
+  for (const AdsInfor& listed : listCrossInfo) used.insert(listed.ID);
+  // Slots beyond the stored count are kept too: a list that grows again finds them in place.
+  for (int slot = 0; slot < kMaxPromotions; ++slot)
+    if (const auto stored = LoadSlot(slot, false)) used.insert(stored->ID);
+  if (input) used.insert(input->ID);
+
+  std::vector<int> unused;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder->Root(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const auto id = CacheFileId(it->path().filename().string());
+    if (id && !used.contains(*id)) unused.push_back(*id);
+  }
+  int removed = 0;
+  for (const int id : unused) removed += folder->Remove(CacheFileName(id)) ? 1 : 0;
+  if (removed > 0) Info("cross ads: removed " + std::to_string(removed) + " unused videos");
 }
 
 void QUcrossinstall::ShowCrossAds(engine::Node* containter, float delay) {

@@ -14,6 +14,7 @@
 namespace engine {
 class CanvasGroup;
 class HttpClient;
+struct HttpResponse;
 class Node;
 class Text;
 class Texture;
@@ -37,6 +38,9 @@ class QUcrossinstall : public engine::Component {
   static inline QUcrossinstall* instance = nullptr;
   static constexpr const char* CROSS_INFO = "adsInfor";
   static constexpr const char* CROSS_TOTAL = "CROSS_TOTAL";
+  // The most promotions one list may carry and the slots that can hold them: each is a video
+  // download and a preferences slot, so a longer list is cut and a larger stored count clamped.
+  static constexpr int kMaxPromotions = 20;
 
   engine::VideoPlayer* videoPlayer = nullptr;
   engine::Node* tv = nullptr;
@@ -83,11 +87,13 @@ class QUcrossinstall : public engine::Component {
 
  private:
   void ParsePass(const std::string& item);
-  [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot) const;
+  [[nodiscard]] std::optional<AdsInfor> LoadSlot(int slot, bool logUnreadable = true) const;
   [[nodiscard]] bool CacheExists(int id) const;
   engine::Task Download(AdsInfor record, int slot);
-  // Removes cache<id>.mp4 unless the list, a slot or the panel still needs it.
-  void RemoveUnusedCache(int id);
+  // Writes a completed download's video and then its slot.
+  void SaveDownload(const AdsInfor& record, int slot, const engine::HttpResponse& response);
+  // Removes every cache<ID>.mp4 that no list entry, stored slot or the panel refers to.
+  void RemoveUnusedVideos();
   void Reveal();
   void Info(std::string_view line) const;
   void Error(std::string_view line) const;

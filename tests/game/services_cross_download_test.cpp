@@ -99,9 +99,9 @@ TEST(CrossDownload, DestroyedMidDownloadItStopsTheAppsTransfer) {
   EXPECT_EQ(http.ActiveCount(), 0u);
 }
 
-TEST(CrossDownload, EntriesSplitIntoFourFieldsAndIgnoreTheRest) {
+TEST(CrossDownload, EntriesSplitIntoTheirFourFields) {
   CrossRig rig;
-  rig.cross->InitCrossAds("3-http://127.0.0.1:9/a.mp4-https://g.example.com/a-Alpha-extra;"
+  rig.cross->InitCrossAds("3-http://127.0.0.1:9/a.mp4-https://g.example.com/a-Alpha;"
                           "4-http://127.0.0.1:9/b.mp4-https://g.example.com/b-Beta");
   rig.world.Frame();
   ASSERT_EQ(rig.cross->listCrossInfo.size(), 2u);
@@ -111,19 +111,27 @@ TEST(CrossDownload, EntriesSplitIntoFourFieldsAndIgnoreTheRest) {
   EXPECT_EQ(rig.world.prefs.GetInt("CROSS_TOTAL"), 2);
 }
 
-TEST(CrossDownload, ABadEntryStopsThePassWithoutDownloads) {
+TEST(CrossDownload, ABadEntryStopsThePassWithOneLineNamingIt) {
   struct Case {
     const char* list;
     std::size_t parsedBefore;
-    bool isError;
+    const char* bad;  // the entry the error line names; nothing when there is no error
   };
   const Case cases[] = {
-      {"7-http://127.0.0.1:9/v.mp4-https://g.example.com", 0, true},          // three fields
-      {"x7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven", 0, true},   // not a number
+      {"7-http://127.0.0.1:9/v.mp4-https://g.example.com",  // three fields
+       0, "7-http://127.0.0.1:9/v.mp4-https://g.example.com"},
+      {"x7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven",  // not a number
+       0, "x7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven"},
       {"2-http://127.0.0.1:9/a.mp4-https://g.example.com-Two;"
-       "../7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven", 1, true},  // not a number
-      {"2-http://127.0.0.1:9/a.mp4-https://g.example.com-Two;", 1, true},      // empty entry
-      {"", 0, false},                                                          // nothing to do
+       "../7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven",  // not a number
+       1, "../7-http://127.0.0.1:9/v.mp4-https://g.example.com-Seven"},
+      {"2-http://127.0.0.1:9/a.mp4-https://g.example.com-Two;", 1, "\"\""},  // empty entry
+      {"2-http://127.0.0.1:9/a.mp4-https://g.example.com-Two;"
+       "3-http://127.0.0.1:9/b.mp4-https://g.example.com/my-game-Three",  // a hyphen in a link
+       1, "3-http://127.0.0.1:9/b.mp4-https://g.example.com/my-game-Three"},
+      {"3-http://127.0.0.1:9/b.mp4-https://g.example.com/b-Alpha-extra",  // five fields
+       0, "3-http://127.0.0.1:9/b.mp4-https://g.example.com/b-Alpha-extra"},
+      {"", 0, nullptr},  // nothing to do
   };
   for (const Case& c : cases) {
     CrossRig rig;
@@ -133,7 +141,11 @@ TEST(CrossDownload, ABadEntryStopsThePassWithoutDownloads) {
     EXPECT_EQ(rig.cross->listCrossInfo.size(), c.parsedBefore) << c.list;
     EXPECT_EQ(rig.world.prefs.GetInt("CROSS_TOTAL"), 3) << c.list;
     EXPECT_TRUE(rig.world.LinesStartingWith("Downloading!").empty()) << c.list;
-    EXPECT_EQ(rig.world.Errors().size(), c.isError ? 1u : 0u) << c.list;
+    const auto errors = rig.world.Errors();
+    ASSERT_EQ(errors.size(), c.bad ? 1u : 0u) << c.list;
+    if (c.bad) {
+      EXPECT_NE(errors[0].find(c.bad), std::string::npos) << errors[0];
+    }
     EXPECT_EQ(rig.cross->ActiveDownloads(), 0);
   }
 }
@@ -143,11 +155,11 @@ TEST(CrossDownload, AFailedDownloadKeepsTheSlotAndItsFiles) {
   server.ServeStatus("/missing.mp4", 404);
   server.ServeSlowly("/slow.mp4", 5);
   server.Serve("/big.mp4", std::string(5000, 'b'));
-  server.ServeChunked("/big-chunked.mp4", 5000);
+  server.ServeChunked("/chunked.mp4", 5000);
   server.ServeCutOff("/cut.mp4", 800, 300);
   const std::string urls[] = {server.Url("/missing.mp4"), LoopbackServer::RefusedUrl("/v.mp4"),
                               server.Url("/slow.mp4"), server.Url("/big.mp4"),
-                              server.Url("/big-chunked.mp4"), server.Url("/cut.mp4"),
+                              server.Url("/chunked.mp4"), server.Url("/cut.mp4"),
                               "file:///etc/passwd"};
   for (const std::string& url : urls) {
     CrossRig rig(Overrides{{"QUcrossinstall.videoMaxBytes", "1000"},
