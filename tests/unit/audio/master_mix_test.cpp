@@ -25,8 +25,8 @@ using audio_test::ScopedEnv;
 constexpr int kRate = 44100;  // the mixer's rate; the recording is 16-bit stereo at it
 
 // Plays `voices` copies of a -6 dBFS tone at once for `seconds` of game time and returns
-// the recording.
-std::vector<std::int16_t> Record(int voices, double seconds) {
+// the recording. With `firstLoops` the first copy loops, and so is streamed.
+std::vector<std::int16_t> Record(int voices, double seconds, bool firstLoops = false) {
   const fs::path file =
       fs::path(::testing::TempDir()) /
       ("master_mix_" + std::to_string(std::hash<std::string>{}(SPINSIGHT_SOURCE_DIR) % 1000000) +
@@ -42,7 +42,7 @@ std::vector<std::int16_t> Record(int voices, double seconds) {
     engine::AudioSystem audio(&log, &clock);
     EXPECT_EQ(audio.Open(engine::AudioMode::Paced), engine::AudioOutput::Device);
     const auto clip = LoadClip("tone_1s.ogg");
-    for (int i = 0; i < voices; ++i) (void)audio.Play({clip});
+    for (int i = 0; i < voices; ++i) (void)audio.Play({clip, 1, 1, firstLoops && i == 0});
     while (clock.TimeExact() < seconds) {
       clock.Tick();
       audio.Update(clock.TimeExact());
@@ -67,11 +67,13 @@ TEST(MasterMix, VoicesThatAddUpPastFullScaleComeOutUnderTheCeiling) {
   struct Case {
     int voices;
     bool isLimited;  // the sum goes past the knee
+    bool firstLoops = false;
   };
   const engine::MasterLimiter::Setup setup;
-  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}}) {
-    SCOPED_TRACE(std::to_string(c.voices) + " voices");
-    const std::vector<std::int16_t> samples = Record(c.voices, 1.5);
+  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}, Case{1, false, true},
+                       Case{3, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.voices) + " voices" + (c.firstLoops ? ", one streamed" : ""));
+    const std::vector<std::int16_t> samples = Record(c.voices, 1.5, c.firstLoops);
     ASSERT_FALSE(samples.empty());
     const int peak = PeakOf(samples);
     EXPECT_LE(peak, static_cast<int>(setup.ceiling * 32768) + 1);
