@@ -223,15 +223,19 @@ bool MixerBackend::StartStream(const AudioClip& clip, float volume) {
   if (!rw) return false;
   Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   if (!music) return false;
-  // The stream takes no channel effect: its share of the headroom is in its volume.
-  streamVolume_ = ToDeviceVolume(volume);
-  Mix_VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
+  SetStreamVolume(volume);
   if (Mix_PlayMusic(music, -1) != 0) {
     Mix_FreeMusic(music);
     return false;
   }
   stream_ = music;
   return true;
+}
+
+void MixerBackend::SetStreamVolume(float volume) {
+  // The stream takes no channel effect: its share of the headroom is in its volume.
+  streamVolume_ = ToDeviceVolume(volume);
+  Mix_VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
 }
 
 void MixerBackend::HaltStream() {
@@ -294,10 +298,7 @@ void MixerBackend::Release(int channel) {
 }
 
 void MixerBackend::SetVolume(int channel, float volume) {
-  if (IsStream(channel)) {
-    streamVolume_ = ToDeviceVolume(volume);
-    Mix_VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
-  }
+  if (IsStream(channel)) SetStreamVolume(volume);
   if (IsOwned(channel)) Mix_Volume(channel, ToDeviceVolume(volume));
 }
 

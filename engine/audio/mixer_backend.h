@@ -60,6 +60,7 @@ class MixerBackend final : public AudioBackend {
   [[nodiscard]] bool IsOwned(int channel) const;
   // Streams the clip on the music stream; false when that is taken or cannot play it.
   bool StartStream(const AudioClip& clip, float volume);
+  void SetStreamVolume(float volume);
   void HaltStream();
   [[nodiscard]] bool IsStream(int channel) const;
 
