@@ -63,11 +63,12 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
   else
     headerError = "not a WAV or Ogg file";
 
-  // A clip whose header tells its length is decoded on its first play.
+  // A clip whose header tells its length is decoded later.
   if (format) {
     clip->length_ = format->Seconds();
     clip->sampleRate_ = format->sampleRate;
     clip->channels_ = format->channels;
+    MixerBackend::DecodeAhead(clip);
     return clip;
   }
   std::string decodeError;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #if defined(__unix__)
@@ -44,6 +45,12 @@ constexpr int kStreamChannel = kMaxChannels;
 // decoded for an earlier device (maybe another sample format) is decoded again.
 std::uint64_t gOpenDevice = 0;
 std::uint64_t gDeviceCount = 0;
+
+// Short clips loaded while the device is open, to decode one a frame before their first play.
+// Clips may load on any thread (the level checker's workers).
+constexpr double kDecodeAheadSeconds = 10;
+std::mutex gAheadMutex;
+std::vector<std::weak_ptr<const AudioClip>> gAhead;
 
 // The sound libraries under SDL print their own complaints about a missing card on stderr;
 // SDL's error text carries the reason into our single log line instead.
@@ -156,6 +163,8 @@ MixerBackend::~MixerBackend() {
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gOpenDevice = 0;
+  const std::lock_guard lock(gAheadMutex);
+  gAhead.clear();
 }
 
 bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
@@ -176,6 +185,27 @@ bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
     return false;
   }
   return true;
+}
+
+void MixerBackend::DecodeAhead(const std::shared_ptr<const AudioClip>& clip) {
+  if (gOpenDevice == 0 || clip->Length() > kDecodeAheadSeconds) return;
+  const std::lock_guard lock(gAheadMutex);
+  gAhead.push_back(clip);
+}
+
+void MixerBackend::DecodeOneAhead() {
+  std::shared_ptr<const AudioClip> clip;
+  {
+    const std::lock_guard lock(gAheadMutex);
+    while (!clip && !gAhead.empty()) {
+      clip = gAhead.front().lock();
+      gAhead.erase(gAhead.begin());
+      if (clip && IsDecoded(*clip)) clip.reset();
+    }
+  }
+  std::string error;
+  if (clip && !Prepare(*clip, error) && log_)
+    log_->Error("audio: cannot decode '" + clip->Name() + "': " + error);
 }
 
 bool MixerBackend::IsDecoded(const AudioClip& clip) {
@@ -317,6 +347,7 @@ void MixerBackend::SetPaused(int channel, bool isPaused) {
 }
 
 void MixerBackend::Update() {
+  DecodeOneAhead();
   for (std::size_t i = 0; i < channels_.size(); ++i)
     if (channels_[i] == ChannelState::Draining && !Mix_Playing(static_cast<int>(i)))
       channels_[i] = ChannelState::Free;

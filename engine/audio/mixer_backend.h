@@ -18,8 +18,9 @@ class Log;
 // The SDL mixer device. The mixer is one per process, so only one backend is open at a time.
 // Every voice is mixed 6 dB down (kHeadroom), so that several loud ones do not clip in the
 // mixer's sum; the master limiter brings the sum back up and keeps its peaks under full scale.
-// A clip is decoded on its first play, not when it loads; a loop (the music) is streamed from
-// the clip's bytes on the mixer's one music stream while that is free.
+// A clip is decoded on its first play, not when it loads: a short one a frame at a time after
+// it loads (DecodeAhead), a loop (the music) is streamed from the clip's bytes on the mixer's
+// one music stream while that is free.
 class MixerBackend final : public AudioBackend {
  public:
   // Opens the device on the driver SDL chooses, or on `driver` when one is named. Returns
@@ -29,6 +30,9 @@ class MixerBackend final : public AudioBackend {
   // Decodes the clip for the open device unless it already is; does nothing without a
   // device. On failure returns false and fills `error`.
   static bool Prepare(const AudioClip& clip, std::string& error);
+  // With a device open and a clip of a few seconds: decodes it in a later Update, one clip a
+  // frame, so that its first play does not have to.
+  static void DecodeAhead(const std::shared_ptr<const AudioClip>& clip);
   // True once the clip has been decoded for the open device.
   [[nodiscard]] static bool IsDecoded(const AudioClip& clip);
   // Seconds of sound in the clip's decoded copy (decoding it if need be), 0 without a device
@@ -62,6 +66,7 @@ class MixerBackend final : public AudioBackend {
   bool StartStream(const AudioClip& clip, float volume);
   void SetStreamVolume(float volume);
   void HaltStream();
+  void DecodeOneAhead();
   [[nodiscard]] bool IsStream(int channel) const;
 
   // Puts the limiter on the mixer's output; false for a sample format it does not handle.

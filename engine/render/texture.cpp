@@ -28,8 +28,8 @@ struct ImageSize {
 
 // A PNG's size, from its signature and the IHDR chunk that must follow it.
 std::optional<ImageSize> ReadPngSize(const std::string& path) {
-  static constexpr std::array<unsigned char, 16> kStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                                          0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  static constexpr std::array<unsigned char, 16> kStart = {
+      0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   std::array<unsigned char, 24> head{};
   std::ifstream in(path, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
@@ -61,7 +61,8 @@ std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& 
   }
   width = rgba->w;
   height = rgba->h;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) *
+                               static_cast<std::size_t>(height) * 4);
   SDL_LockSurface(rgba);
   const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
   for (int y = 0; y < height; ++y)

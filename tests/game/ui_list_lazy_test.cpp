@@ -13,7 +13,8 @@ using listtest::Progress;
 // The level numbers the cell of `row` shows; empty when the row has no cell.
 std::vector<int> LevelsShownInRow(const engine::ScrollListView& s, int row) {
   std::vector<int> ids;
-  const auto* cell = dynamic_cast<const spinsight::LevelRowCellView*>(s.GetCellViewAtDataIndex(row));
+  const auto* cell =
+      dynamic_cast<const spinsight::LevelRowCellView*>(s.GetCellViewAtDataIndex(row));
   if (!cell) return ids;
   for (const spinsight::LevelCellView* level : cell->rowCellViews)
     if (level && level->GetNode()->ActiveSelf()) ids.push_back(level->ID);

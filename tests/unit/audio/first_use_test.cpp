@@ -1,6 +1,9 @@
-// Loading a clip only reads it: an effect is decoded on its first play and a loop is streamed,
-// and what the game observes of either is the same as for a clip decoded up front.
+// Loading a clip only reads it: a short clip is decoded a frame later or on its first play,
+// whichever comes first, and a loop is streamed; what the game observes of any of them is the
+// same as for a clip decoded up front.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "audio_test_support.h"
 #include "engine/audio/mixer_backend.h"
@@ -12,6 +15,31 @@ using audio_test::LoadClip;
 using engine::AudioMode;
 using engine::AudioOutput;
 using engine::MixerBackend;
+
+// A silent mono 8-bit WAV of `seconds` at 8 kHz, longer than what is decoded ahead.
+std::shared_ptr<engine::AudioClip> SilentWav(int seconds) {
+  const std::uint32_t data = static_cast<std::uint32_t>(seconds) * 8000;
+  std::vector<std::byte> bytes(44 + data, std::byte{0x80});
+  auto put = [&bytes](std::size_t at, const char* text) { std::memcpy(&bytes[at], text, 4); };
+  auto put32 = [&bytes](std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = std::byte((v >> (8 * i)) & 0xff);
+  };
+  put(0, "RIFF");
+  put32(4, 36 + data);
+  put(8, "WAVE");
+  put(12, "fmt ");
+  put32(16, 16);
+  put32(20, 1 | (1u << 16));  // PCM, one channel
+  put32(24, 8000);
+  put32(28, 8000);            // bytes a second
+  put32(32, 1 | (8u << 16));  // one byte a frame, eight bits
+  put(36, "data");
+  put32(40, data);
+  std::string error;
+  auto clip = engine::AudioClip::FromBytes("silence.wav", std::move(bytes), error);
+  EXPECT_TRUE(clip) << error;
+  return clip;
+}
 
 class FirstUse : public ::testing::Test {
  protected:
@@ -55,19 +83,37 @@ TEST_F(FirstUse, OneShotsOfAFreshClipOverlapOnChannelsOfTheirOwn) {
   EXPECT_TRUE(world.audio.State(second)->isMixing);
 }
 
+TEST_F(FirstUse, ShortClipsAreDecodedOneAFrameAfterTheyLoad) {
+  const auto a = LoadClip("tone_1s.ogg");
+  const auto b = LoadClip("tone_0_5s.wav");
+  const auto music = SilentWav(11);
+  ASSERT_TRUE(music);
+  EXPECT_NEAR(music->Length(), 11.0, 1e-9);
+  EXPECT_FALSE(MixerBackend::IsDecoded(*a));
+  world.Frame();
+  EXPECT_TRUE(MixerBackend::IsDecoded(*a));
+  EXPECT_FALSE(MixerBackend::IsDecoded(*b));
+  world.Frame();
+  EXPECT_TRUE(MixerBackend::IsDecoded(*b));
+  world.Advance(0.5);
+  EXPECT_FALSE(MixerBackend::IsDecoded(*music));
+  ExpectPlaysFor(world.audio.Play({b}), b->Length());
+}
+
 TEST_F(FirstUse, ALoopIsStreamedWithItsVolumeAndPause) {
-  const auto music = LoadClip("tone_stereo_0_75s.ogg");
+  const auto music = SilentWav(11);
+  ASSERT_TRUE(music);
   const engine::VoiceId voice = world.audio.Play({music, 0.5f, 1, true});
-  EXPECT_FALSE(MixerBackend::IsDecoded(*music));  // streamed, never decoded whole
   auto state = world.audio.State(voice);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->isMixing);
   EXPECT_EQ(state->deviceVolume, 64);
   world.audio.SetVolume(voice, 0.25f);
   EXPECT_EQ(world.audio.State(voice)->deviceVolume, 32);
-  world.Advance(2.0);
+  world.Advance(12.0);
   EXPECT_TRUE(world.audio.IsPlaying(voice));
-  EXPECT_NEAR(world.audio.State(voice)->position, 0.5, 1e-6);
+  EXPECT_NEAR(world.audio.State(voice)->position, 1.0, 1e-6);
+  EXPECT_FALSE(MixerBackend::IsDecoded(*music));  // streamed, never decoded whole
   world.audio.SetPaused(voice, true);
   EXPECT_FALSE(world.audio.IsPlaying(voice));
   EXPECT_TRUE(world.audio.State(voice)->isMixing);
