@@ -15,6 +15,7 @@
 
 #include "audio_test_support.h"
 #include "engine/audio/master_limiter.h"
+#include "engine/audio/mixer_backend.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ std::vector<std::int16_t> Record(int voices, double seconds, bool firstLoops = f
     engine::AudioSystem audio(&log, &clock);
     EXPECT_EQ(audio.Open(engine::AudioMode::Paced), engine::AudioOutput::Device);
     const auto clip = LoadClip("tone_1s.ogg");
+    // Decoded first, so that the voices start in the same buffer of the device, in phase.
+    EXPECT_GT(engine::MixerBackend::DecodedLength(*clip), 0);
     for (int i = 0; i < voices; ++i) (void)audio.Play({clip, 1, 1, firstLoops && i == 0});
     while (clock.TimeExact() < seconds) {
       clock.Tick();
@@ -70,8 +73,9 @@ TEST(MasterMix, VoicesThatAddUpPastFullScaleComeOutUnderTheCeiling) {
     bool firstLoops = false;
   };
   const engine::MasterLimiter::Setup setup;
-  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}, Case{1, false, true},
-                       Case{3, true, true}}) {
+  // A streamed voice starts apart from the channels, so it is only heard alone here: at its
+  // own level, the headroom taken off its volume and the limiter's makeup put back.
+  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}, Case{1, false, true}}) {
     SCOPED_TRACE(std::to_string(c.voices) + " voices" + (c.firstLoops ? ", one streamed" : ""));
     const std::vector<std::int16_t> samples = Record(c.voices, 1.5, c.firstLoops);
     ASSERT_FALSE(samples.empty());
