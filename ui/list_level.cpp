@@ -77,7 +77,6 @@ void ListLevel::Created() {
   if (container && !showing) container->SetActive(false);
 }
 
-void ListLevel::Start() { EnsureLoaded(); }
 
 void ListLevel::OnDestroyed() {
   if (scroller && !scroller->IsDestroyed() && scroller->delegate == this)
@@ -99,7 +98,6 @@ void ListLevel::LoadData() {
   const int rows = total / n + (n * (total / n) != total ? 1 : 0);
   for (int row = 1; row <= rows; ++row) _data.push_back(std::make_shared<RowData>(row));
   _data.push_back(std::make_shared<FooterData>());
-  if (scroller) scroller->ReloadData(0);
 }
 
 int ListLevel::GetNumberOfCells(engine::ScrollListView& /*scroller*/) {
