@@ -81,6 +81,14 @@ void LevelCellView::SetData(const std::shared_ptr<Data>& /*record*/, int idCell)
   ShowStars(LevelStars::Best(ID));
 }
 
+int LevelCellView::ShownStars() const {
+  if (!stars || !stars->ActiveSelf()) return 0;
+  int lit = 0;
+  for (const engine::Image* star : listStar)
+    if (star && star->sprite && star->sprite == spriteStar) ++lit;
+  return lit;
+}
+
 void LevelCellView::ShowStars(int best) {
   if (stars) stars->SetActive(best > 0);
   for (std::size_t i = 0; i < listStar.size(); ++i)

@@ -59,6 +59,8 @@ class LevelCellView : public engine::Component {
   // The look a level has for the furthest level reached and the all-won mark.
   [[nodiscard]] static Look LookFor(int id, int biggestPlayLevel, bool isWinAll) noexcept;
   [[nodiscard]] Look CurrentLook() const noexcept { return look_; }
+  // The lit stars under the tile, 0 while they are hidden.
+  [[nodiscard]] int ShownStars() const;
 
  private:
   void ApplyLook(Look look);

@@ -360,6 +360,9 @@ nlohmann::json UiState(engine::Scene& scene) {
   j["hint"] = IsShowing(ui->hintObj);
   j["notice"] = ui->notice ? nlohmann::json(ui->notice->Showing()) : nlohmann::json(nullptr);
   j["menuStars"] = ui->starTotalText ? nlohmann::json(ui->starTotalText->text) : nullptr;
+  j["barTurns"] = ui->gamePlay && ui->gamePlay->turnsText
+                      ? nlohmann::json(ui->gamePlay->turnsText->text)
+                      : nullptr;
   const GameController* game = Game();
   j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
                                                     : nlohmann::json(nullptr);
@@ -369,6 +372,8 @@ nlohmann::json UiState(engine::Scene& scene) {
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});
+  if (ui->winPopup)
+    j["winStars"] = {{"lit", ui->winPopup->LitStars()}, {"scales", Scales(ui->winPopup->StarNodes())}};
   if (ui->losePopup)
     j["loseButtons"] = Scales({ui->losePopup->replayButton, ui->losePopup->selectLevelButton,
                                ui->losePopup->skipButton});

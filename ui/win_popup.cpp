@@ -313,6 +313,13 @@ std::vector<engine::Node*> WinPopup::StarNodes() const {
   return nodes;
 }
 
+int WinPopup::LitStars() const {
+  int lit = 0;
+  for (const engine::Image* star : listStar)
+    if (star && star->sprite && star->sprite == spriteStar) ++lit;
+  return lit;
+}
+
 void WinPopup::RevealStars(int earned) {
   engine::Scene* scene = GetScene();
   for (std::size_t i = 0; i < listStar.size(); ++i) {

@@ -55,9 +55,12 @@ class WinPopup : public engine::Component {
   void OnClickReplayLevel();
   void OnClickSelectLevel();
 
+  [[nodiscard]] std::vector<engine::Node*> StarNodes() const;
+  // The stars shown lit.
+  [[nodiscard]] int LitStars() const;
+
  private:
   void RevealStars(int earned);
-  [[nodiscard]] std::vector<engine::Node*> StarNodes() const;
 };
 
 // Steps both result popups share.
