@@ -59,6 +59,7 @@ struct StarCase {
   const char* name;
   int level;
   std::string line;  // the turns, from the level in play
+  const char* still;  // a spin that drives none: a small turn of it snaps back
   int turns;
   int par;
   int stars;
@@ -69,11 +70,11 @@ TEST(Stars, AWinEarnsStarsByItsTurnsAgainstPar) {
   const std::string level7 = Solution(7);
   ASSERT_FALSE(level3.empty() || level7.empty()) << "the checker gave no line";
   const StarCase cases[] = {
-      {"level 3 at par", 3, level3, 3, 3, 3},
+      {"level 3 at par", 3, level3, "Spin2", 3, 3, 3},
       // Its first turn brings the driven spin along: one release, one turn.
-      {"level 7 at par", 7, level7, 3, 3, 3},
-      {"level 1 at par + 2", 1, kLevel1InThree, 3, 1, 2},
-      {"level 1 at par + 3", 1, kLevel1InFour, 4, 1, 1},
+      {"level 7 at par", 7, level7, "Spin3", 3, 3, 3},
+      {"level 1 at par + 2", 1, kLevel1InThree, "Spin1", 3, 1, 2},
+      {"level 1 at par + 3", 1, kLevel1InFour, "Spin1", 4, 1, 1},
   };
   for (const StarCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +87,10 @@ TEST(Stars, AWinEarnsStarsByItsTurnsAgainstPar) {
         game.WaitFor([&c](const auto& d) { return Playing(d, c.level); }, 3);
     ASSERT_TRUE(Playing(state, c.level)) << state.dump();
     EXPECT_EQ(state["ui"]["barTurns"], "0 / par " + std::to_string(c.par));
+    // A release that leaves every spin on its quarter is no turn. (A spin that drives
+    // another may bring it to its own quarter with such a small turn: that is one.)
+    ASSERT_TRUE(game.Run(std::string("turn ") + c.still + " 30\nwait 0.5\n")) << game.Errors();
+    EXPECT_EQ(game.Dump()["turns"], 0);
 
     ASSERT_TRUE(game.Run(c.line)) << game.Errors();
     state = game.WaitFor([](const auto& d) { return d.value("won", false); }, 5);
