@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
+#include "game/level_stars.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
 #include "puzzle/level.h"
@@ -116,6 +117,8 @@ void GameController::LoadLevel(int id) {
   currentLevelNode = node;
   currentLevel = level;
   currentLevelID = id;
+  playedLevelID = id;
+  earnedStars = 0;
   playBeforeLastLevel = id == 29;
 
   engine::Node* hintObj = Ui() ? Ui()->hintObj : nullptr;
@@ -174,6 +177,13 @@ void GameController::ReplayLevel() {
 
 void GameController::NextLevel() { LoadLevel(currentLevelID); }
 
+void GameController::RestartLevel() {
+  const bool isHintShown = currentLevel && currentLevel->isShowedHint;
+  LoadLevel(currentLevelID);
+  // The first two levels show theirs by themselves.
+  if (isHintShown && currentLevel && currentLevelID > 2) currentLevel->ShowHint();
+}
+
 void GameController::GoOnAfterLevel() {
   if (currentLevelID != SectionSettings::TotalLevel || playBeforeLastLevel)
     LoadLevel(currentLevelID);
@@ -224,6 +234,8 @@ void GameController::ShowHintReward() {
 void GameController::DOWin() {
   if (!currentLevel || currentLevel->isWin || currentLevel->isLose) return;
   currentLevel->isWin = true;
+  earnedStars = LevelStars::ForTurns(currentLevel->turns, currentLevel->par);
+  LevelStars::Record(currentLevelID, earnedStars);
   currentLevel->Win([this] { FinishOutcome(true); });
   if (Bridge::instance) Bridge::instance->SendEventCompleteLevel(currentLevelID);
   NextLevelData();
@@ -270,6 +282,7 @@ SPINSIGHT_REGISTER_KIND(GameController) {
       .Operation("ReloadLevel", &GameController::ReloadLevel)
       .Operation("ReplayLevel", &GameController::ReplayLevel)
       .Operation("NextLevel", &GameController::NextLevel)
+      .Operation("RestartLevel", &GameController::RestartLevel)
       .Operation("OnSkipLevelButtonClick", &GameController::OnSkipLevelButtonClick)
       .Operation("WatchHintVideo", &GameController::WatchHintVideo)
       .Operation("SkipNewLevel", &GameController::SkipNewLevel)
@@ -299,6 +312,19 @@ nlohmann::json CurrentLevelFlag(bool Level::*flag) {
   automation.AddDumpField("won", [](engine::Scene&) { return CurrentLevelFlag(&Level::isWin); });
   automation.AddDumpField("lost",
                           [](engine::Scene&) { return CurrentLevelFlag(&Level::isLose); });
+  automation.AddDumpField("turns", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    return game && game->currentLevel ? game->currentLevel->turns : 0;
+  });
+  automation.AddDumpField("par", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    return game && game->currentLevel ? game->currentLevel->par : 0;
+  });
+  // The best of the level in play, or of the one just won.
+  automation.AddDumpField("stars", [](engine::Scene&) -> nlohmann::json {
+    const GameController* game = GameController::instance;
+    return game && game->playedLevelID > 0 ? LevelStars::Best(game->playedLevelID) : 0;
+  });
   automation.AddDumpField("hint", [](engine::Scene&) -> nlohmann::json {
     const GameController* game = GameController::instance;
     Level* level = game ? game->currentLevel : nullptr;

@@ -58,13 +58,26 @@ nlohmann::json VisibleLevels(const ListLevel& list) {
   return out;
 }
 
+// The stars each built level button shows, by level number.
+nlohmann::json CellStars(const ListLevel& list) {
+  nlohmann::json out = nlohmann::json::object();
+  if (!list.scroller) return out;
+  for (engine::ScrollCellView* cell : list.scroller->ActiveCellViews())
+    if (const auto* row = dynamic_cast<LevelRowCellView*>(cell))
+      for (const LevelCellView* level : row->rowCellViews)
+        if (level && level->GetNode()->ActiveInHierarchy())
+          out[std::to_string(level->ID)] = level->ShownStars();
+  return out;
+}
+
 [[maybe_unused]] const bool registeredDump = [] {
   engine::Automation::Instance().AddDumpField("list", [](engine::Scene&) -> nlohmann::json {
     const ListLevel* list = ListLevel::instance;
     if (!list) return nullptr;
     return {{"showing", list->showing},
             {"scroll", list->scroller ? list->scroller->ScrollPosition() : 0.0f},
-            {"visibleLevels", VisibleLevels(*list)}};
+            {"visibleLevels", VisibleLevels(*list)},
+            {"cellStars", CellStars(*list)}};
   });
   return true;
 }();

@@ -20,6 +20,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/game_controller.h"
+#include "engine/ui/text.h"
+#include "game/level_stars.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
 #include "sdk/ads/ad_network.h"
@@ -63,6 +65,7 @@ void UIController::OnDestroyed() {
 void UIController::Start() {
   UpdateSoundState();
   UpdateMusicState();
+  UpdateStarTotal();
   SoundManager* sound = SoundManager::instance;
   GameController* game = Game();
   if (SectionSettings::FirstOpen()) {
@@ -187,9 +190,16 @@ void UIController::OnClickSelectLevel() {
 
 void UIController::BackToMain() {
   if (menuObj) menuObj->SetActive(true);
+  UpdateStarTotal();
   ResetZoomSetting();
   if (GameController* game = Game()) game->DestroyLevel();
   if (crossAds) crossAds->ShowCrossAds();
+}
+
+void UIController::UpdateStarTotal() {
+  if (!starTotalText) return;
+  starTotalText->text = std::to_string(LevelStars::Total()) + " / " +
+                        std::to_string(SectionSettings::TotalLevel * LevelStars::MaxStars);
 }
 
 void UIController::HideMainMenu() {
@@ -349,6 +359,10 @@ nlohmann::json UiState(engine::Scene& scene) {
   j["settingButtons"] = Scales(ui->listSettingButton);
   j["hint"] = IsShowing(ui->hintObj);
   j["notice"] = ui->notice ? nlohmann::json(ui->notice->Showing()) : nlohmann::json(nullptr);
+  j["menuStars"] = ui->starTotalText ? nlohmann::json(ui->starTotalText->text) : nullptr;
+  j["barTurns"] = ui->gamePlay && ui->gamePlay->turnsText
+                      ? nlohmann::json(ui->gamePlay->turnsText->text)
+                      : nullptr;
   const GameController* game = Game();
   j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
                                                     : nlohmann::json(nullptr);
@@ -358,6 +372,8 @@ nlohmann::json UiState(engine::Scene& scene) {
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});
+  if (ui->winPopup)
+    j["winStars"] = {{"lit", ui->winPopup->LitStars()}, {"scales", Scales(ui->winPopup->StarNodes())}};
   if (ui->losePopup)
     j["loseButtons"] = Scales({ui->losePopup->replayButton, ui->losePopup->selectLevelButton,
                                ui->losePopup->skipButton});
@@ -384,6 +400,7 @@ SPINSIGHT_REGISTER_KIND(UIController) {
       .Field("losePopup", &UIController::losePopup)
       .Field("hintObj", &UIController::hintObj)
       .Field("notice", &UIController::notice)
+      .Field("starTotalText", &UIController::starTotalText)
       .Field("panelPopup", &UIController::panelPopup)
       .Field("menuObj", &UIController::menuObj)
       .Field("fadeScreen", &UIController::fadeScreen)

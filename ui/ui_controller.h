@@ -12,6 +12,7 @@ namespace engine {
 class Image;
 class Node;
 class Sprite;
+class Text;
 }  // namespace engine
 
 namespace spinsight {
@@ -48,6 +49,8 @@ class UIController : public engine::Component {
   CrossAdsEvent* crossAds = nullptr;
   GamePlay* gamePlay = nullptr;
   Notice* notice = nullptr;
+  // The main menu's total of the best stars of every level.
+  engine::Text* starTotalText = nullptr;
   // Each carries authored tweens tagged "Out" (expand) and "In" (collapse).
   std::vector<engine::Node*> listSettingButton;
   engine::Image* musicImage = nullptr;
@@ -73,6 +76,8 @@ class UIController : public engine::Component {
   void ShowNotice(const std::string& message);
   void EndFadeScreen();
   void BackToMain();
+  // Writes the total of the best stars into the menu; done whenever the menu shows.
+  void UpdateStarTotal();
   void HideMainMenu();
   void FadeInPanel();
   void FadeOutPanel();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 namespace engine {
 class CanvasGroup;
 class Component;
+class Image;
 class Node;
 class ParticleBurst;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -37,12 +40,27 @@ class WinPopup : public engine::Component {
   engine::Node* nextButton = nullptr;
   CrossAdsEvent* crossAds = nullptr;
   std::vector<std::string> tittleRandoms;
+  // The stars of this win, revealed one after another: earned ones lit, the rest hollow.
+  std::vector<engine::Image*> listStar;
+  std::shared_ptr<engine::Sprite> spriteStar;
+  std::shared_ptr<engine::Sprite> spriteStarEmpty;
+
+  static constexpr float kFirstStarDelay = 0.6f;
+  static constexpr float kStarStep = 0.2f;
+  static constexpr float kStarTime = 0.3f;
 
   void OnOpen();
   void OnClose();
   void OnClickNextLevel();
   void OnClickReplayLevel();
   void OnClickSelectLevel();
+
+  [[nodiscard]] std::vector<engine::Node*> StarNodes() const;
+  // The stars shown lit.
+  [[nodiscard]] int LitStars() const;
+
+ private:
+  void RevealStars(int earned);
 };
 
 // Steps both result popups share.
