@@ -131,6 +131,20 @@ TEST(Locale, EveryTextOfEveryLanguageFitsItsBox) {
   EXPECT_EQ(failures, 0);
 }
 
+// The check has teeth: a text too wide and a character no bundled face has are caught.
+TEST(Locale, TheCheckCatchesAnOverflowAndAMissingGlyph) {
+  Screens s;
+  ASSERT_TRUE(s.isLoaded);
+  const auto* play = s.Find("Canvas/MainMenu/PlayButton/Label")->GetComponent<engine::Text>();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(Verdict(*play, "JOUER"), "fits");
+  EXPECT_EQ(Verdict(*play, "UN TEXTE BIEN TROP LONG"), "overflows (width)");
+  EXPECT_EQ(Verdict(*play, "\u65e5"), "missing glyph \u65e5");
+  const auto* body = s.Find("Canvas/RatePrompt/RatePopup/Body")->GetComponent<engine::Text>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(Verdict(*body, "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), "overflows (a word)");
+}
+
 // A language file with a key English lacks is a typo the table would never show.
 TEST(Locale, NoLanguageHasAKeyEnglishLacks) {
   engine::StringTable strings;
