@@ -145,6 +145,20 @@ TEST(Locale, TheCheckCatchesAnOverflowAndAMissingGlyph) {
   EXPECT_EQ(Verdict(*body, "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), "overflows (a word)");
 }
 
+// The letters and marks of the six languages, and of the ones likely next, in both faces
+// (with their fallback): a new text needs no font work.
+TEST(Locale, TheBundledFacesCoverTheLettersOfTheLanguages) {
+  Screens s;
+  ASSERT_TRUE(s.isLoaded);
+  const char* letters =
+      "áéíóúñü ÁÉÍÓÚÑÜ çãõâêôàèìòù ÇÃÕÂÊÔÀÈÌÒÙ äöß ÄÖ ëïîûœæ ËÏÎÛŒÆ «»¡¿…’“”„\u00a0";
+  for (const char* face : {"fonts/Quicksand-Regular", "fonts/Quicksand-Bold"}) {
+    const auto font = s.resources.Load<engine::Font>(face);
+    ASSERT_TRUE(font) << face;
+    EXPECT_EQ(MissingGlyphs(*font, letters), "") << face;
+  }
+}
+
 // A language file with a key English lacks is a typo the table would never show.
 TEST(Locale, NoLanguageHasAKeyEnglishLacks) {
   engine::StringTable strings;
