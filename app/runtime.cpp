@@ -12,6 +12,7 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/log.h"
+#include "engine/platform/preferred_locales.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
@@ -20,7 +21,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "game/section_settings.h"
+#include "ui/language.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
 #define SPINSIGHT_DEFAULT_DATA "data"
@@ -85,6 +88,12 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   spinsight::SectionSettings::Bind(rt->prefs_.get());
 
   rt->resources_ = std::make_unique<engine::ResourceLoader>(gameData, rt->log_.get());
+  rt->strings_ = std::make_unique<engine::StringTable>(rt->log_.get());
+  rt->strings_->LoadFolder(std::filesystem::path(gameData) / "locale");
+  // Headless runs leave the system's locales out, so a script gives the same dumps anywhere.
+  rt->strings_->SetLanguage(spinsight::language::Choose(
+      *rt->strings_, rt->settings_.get(), rt->prefs_.get(),
+      rt->isHeadless_ ? std::vector<std::string>{} : engine::PreferredLocales()));
   rt->physics_ = std::make_unique<engine::PhysicsWorld>(rt->log_.get());
   rt->http_ = std::make_unique<engine::HttpClient>(rt->log_.get());
   // Only the player's window hands links to the system; headless runs log them.
@@ -103,6 +112,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   c.settings = rt->settings_.get();
   c.dataFolder = rt->dataFolder_.get();
   c.http = rt->http_.get();
+  c.strings = rt->strings_.get();
   rt->scene_ = std::make_unique<engine::Scene>(rt->context_);
   return rt;
 }

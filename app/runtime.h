@@ -19,6 +19,7 @@ class Random;
 class ResourceLoader;
 class Scene;
 class Settings;
+class StringTable;
 class SimulatedClock;
 class Clock;
 }  // namespace engine
@@ -84,6 +85,7 @@ class Runtime {
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<engine::StringTable> strings_;
   engine::EngineContext context_;
   std::unique_ptr<engine::Scene> scene_;
 };

@@ -86,7 +86,7 @@ void GameController::CalibrationUI() {
 void GameController::LoadLevel(int id) {
   currentState = State::Play;
   if (GamePlay* bar = Bar(); bar && bar->levelName)
-    bar->levelName->text = "LEVEL " + std::to_string(id);
+    bar->levelName->SetKey("bar.level", {std::to_string(id)});
   DestroyLevel();
 
   const std::string path = LevelPath + std::to_string(id);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound_manager.h"
+#include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/platform/automation.h"
@@ -19,6 +20,8 @@
 #include "engine/time/tween_animation.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/string_table.h"
+#include "engine/ui/text.h"
 #include "game/game_controller.h"
 #include "engine/ui/text.h"
 #include "game/level_stars.h"
@@ -28,6 +31,7 @@
 #include "sdk/services.h"
 #include "services/cross_ads_event.h"
 #include "ui/game_play.h"
+#include "ui/language.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
 #include "ui/notice.h"
@@ -87,8 +91,8 @@ void UIController::Start() {
 
 // --- screen changes
 
-void UIController::ShowNotice(const std::string& message) {
-  if (notice) notice->Show(message);
+void UIController::ShowNotice(const std::string& key) {
+  if (notice) notice->Show(key);
 }
 
 void UIController::StartFadeScreen(Callback<> callback) {
@@ -264,6 +268,10 @@ void UIController::OnSoundButtonClick() {
   UpdateSoundState();
 }
 
+void UIController::OnLanguageButtonClick() {
+  if (Context().strings) language::Next(*Context().strings, Context().prefs);
+}
+
 void UIController::UpdateMusicState() {
   if (!musicImage) return;
   const bool on = SoundManager::instance ? SoundManager::instance->MusicEnable()
@@ -380,6 +388,12 @@ nlohmann::json UiState(engine::Scene& scene) {
   if (nlohmann::json board = ResultBoard(scene); !board.is_null()) j["resultBoard"] = std::move(board);
   if (const RateController* rate = RateController::instance; rate && rate->ratePopup)
     j["rateClosable"] = rate->ratePopup->allowClickClose;
+  if (const engine::StringTable* strings = scene.Context().strings) j["language"] = strings->Language();
+  // Every text of an active node, in tree order: what a player could read.
+  nlohmann::json texts = nlohmann::json::array();
+  for (const engine::Text* text : scene.Root()->GetComponentsInChildren<engine::Text>())
+    if (!text->text.empty()) texts.push_back(text->text);
+  j["texts"] = std::move(texts);
   return j;
 }
 
@@ -418,6 +432,7 @@ SPINSIGHT_REGISTER_KIND(UIController) {
       .Operation("OnSettingButtonClick", &UIController::OnSettingButtonClick)
       .Operation("OnMusicButtonClick", &UIController::OnMusicButtonClick)
       .Operation("OnSoundButtonClick", &UIController::OnSoundButtonClick)
+      .Operation("OnLanguageButtonClick", &UIController::OnLanguageButtonClick)
       .Operation("BackToMain", &UIController::BackToMain)
       .Operation("FadeInPanel", &UIController::FadeInPanel)
       .Operation("FadeOutPanel", &UIController::FadeOutPanel)

@@ -68,12 +68,14 @@ class UIController : public engine::Component {
   void OnSettingButtonClick();
   void OnMusicButtonClick();
   void OnSoundButtonClick();
+  // The next language, shown at once and kept for the next launch.
+  void OnLanguageButtonClick();
 
   // Covers the screen in 0.45 s, runs `callback` under full cover, then uncovers in 0.45 s.
   // No guard: each call runs its own fade and its own callback.
   void StartFadeScreen(Callback<> callback);
-  // A short line over whatever screen is up (Notice).
-  void ShowNotice(const std::string& message);
+  // A short line over whatever screen is up (Notice), by its string-table key.
+  void ShowNotice(const std::string& key);
   void EndFadeScreen();
   void BackToMain();
   // Writes the total of the best stars into the menu; done whenever the menu shows.

@@ -42,7 +42,7 @@ void ShowRandomTitle(engine::Component& owner, engine::Text* text,
   engine::Random* random = owner.Context().random;
   const int count = static_cast<int>(titles.size());
   const int i = random ? random->Range(0, count) : 0;
-  text->text = titles[static_cast<std::size_t>(i)];
+  text->SetKey(titles[static_cast<std::size_t>(i)]);
 }
 
 engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board) {

@@ -75,7 +75,7 @@ inline constexpr float kButtonTime = 0.25f;
 // of the frame.
 inline constexpr float kDecorationInset = 0.06f;
 
-// A random entry of `titles` on `text` (nothing for an empty list).
+// A random entry of `titles` (string-table keys) on `text` (nothing for an empty list).
 void ShowRandomTitle(engine::Component& owner, engine::Text* text,
                      const std::vector<std::string>& titles);
 // The world point under `board`: through the screen for a node of a canvas, else its

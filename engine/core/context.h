@@ -16,6 +16,7 @@ class Camera;
 class Canvas;
 class HttpClient;
 class DataFolder;
+class StringTable;
 
 // The engine services a scene's components reach. Each service is owned elsewhere (the app,
 // or a test); a missing one is null and the features that need it do nothing.
@@ -32,6 +33,7 @@ struct EngineContext {
   Settings* settings = nullptr;
   HttpClient* http = nullptr;
   DataFolder* dataFolder = nullptr;
+  StringTable* strings = nullptr;
   Camera* mainCamera = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "game/section_settings.h"
 
 namespace flowtest {
@@ -39,6 +40,8 @@ class Harness {
     context.input = &input;
     context.audio = &audio;
     context.random = &random;
+    strings.LoadFolder(SPINSIGHT_DATA_DIR "/locale");
+    context.strings = &strings;
     spinsight::SectionSettings::Bind(&prefs);
     scene = std::make_unique<engine::Scene>(context);
   }
@@ -89,6 +92,7 @@ class Harness {
   engine::ResourceLoader resources;
   engine::Input input;
   engine::Random random{7};
+  engine::StringTable strings{&log};
   engine::EngineContext context;
   std::unique_ptr<engine::Scene> scene;
   std::vector<std::string> listLines;

@@ -16,6 +16,7 @@
 
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
+#include "engine/ui/string_table.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -59,6 +60,8 @@ class ServicesWorld {
     context.random = &random;
     context.settings = &settings;
     context.dataFolder = &dataFolder;
+    strings.LoadFolder(std::filesystem::path(SPINSIGHT_DATA_DIR) / "locale");
+    context.strings = &strings;
     ResetStatics();
     scene = std::make_unique<engine::Scene>(context);
   }
@@ -153,6 +156,7 @@ class ServicesWorld {
   engine::Input input;
   engine::PrefsStore prefs;
   engine::Random random{7};
+  engine::StringTable strings{&log};
   engine::Settings settings{&log};
   engine::ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
   engine::EngineContext context;

@@ -29,6 +29,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
 #include "game/section_settings.h"
@@ -126,6 +127,8 @@ class Screens {
     context.random = &random;
     context.settings = &settings;
     context.dataFolder = &dataFolder;
+    strings.LoadFolder(fs::path(SPINSIGHT_DATA_DIR) / "locale");
+    context.strings = &strings;
     scene = std::make_unique<engine::Scene>(context);
     isLoaded = resources.Instantiate("Scenes/main", scene->Root()) != nullptr;
   }
@@ -230,6 +233,7 @@ class Screens {
   engine::PhysicsWorld physics;
   engine::AudioSystem audio;
   engine::Random random{7};
+  engine::StringTable strings{&log};
   engine::EngineContext context;
   std::unique_ptr<engine::Scene> scene;
   std::vector<std::string> listLines;
