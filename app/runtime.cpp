@@ -12,14 +12,17 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/log.h"
+#include "engine/platform/preferred_locales.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "game/automation_fields.h"
 #include "game/section_settings.h"
+#include "ui/language.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
 #define SPINSIGHT_DEFAULT_DATA "data"
@@ -88,6 +91,12 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   spinsight::SectionSettings::Bind(&world.GetPrefs());
 
   world.Install(std::make_unique<engine::ResourceLoader>(gameData, &log));
+  engine::StringTable& strings = world.GetStrings();
+  strings.LoadFolder(std::filesystem::path(gameData) / "locale");
+  // Headless runs leave the system's locales out, so a script gives the same dumps anywhere.
+  strings.SetLanguage(spinsight::language::Choose(
+      strings, &settings, &world.GetPrefs(),
+      rt->isHeadless_ ? std::vector<std::string>{} : engine::PreferredLocales()));
   // Only the player's window hands links to the system; headless runs log them.
   world.GetLinks().SetLaunching(!rt->isHeadless_);
   spinsight::AddAutomationFields(world.GetAutomation());

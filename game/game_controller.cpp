@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
+#include "game/level_stars.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
 #include "puzzle/level.h"
@@ -85,7 +86,7 @@ void GameController::CalibrationUI() {
 void GameController::LoadLevel(int id) {
   currentState = State::Play;
   if (GamePlay* bar = Bar(); bar && bar->levelName)
-    bar->levelName->text = "LEVEL " + std::to_string(id);
+    bar->levelName->SetKey("bar.level", {std::to_string(id)});
   DestroyLevel();
 
   const std::string path = LevelPath + std::to_string(id);
@@ -114,6 +115,8 @@ void GameController::LoadLevel(int id) {
   currentLevelNode = node;
   currentLevel = level;
   currentLevelID = id;
+  playedLevelID = id;
+  earnedStars = 0;
   playBeforeLastLevel = id == 29;
 
   engine::Node* hintObj = Ui() ? Ui()->hintObj : nullptr;
@@ -172,6 +175,13 @@ void GameController::ReplayLevel() {
 
 void GameController::NextLevel() { LoadLevel(currentLevelID); }
 
+void GameController::RestartLevel() {
+  const bool isHintShown = currentLevel && currentLevel->isShowedHint;
+  LoadLevel(currentLevelID);
+  // The first two levels show theirs by themselves.
+  if (isHintShown && currentLevel && currentLevelID > 2) currentLevel->ShowHint();
+}
+
 void GameController::GoOnAfterLevel() {
   if (currentLevelID != SectionSettings::TotalLevel || playBeforeLastLevel)
     LoadLevel(currentLevelID);
@@ -222,6 +232,8 @@ void GameController::ShowHintReward() {
 void GameController::DOWin() {
   if (!currentLevel || currentLevel->isWin || currentLevel->isLose) return;
   currentLevel->isWin = true;
+  earnedStars = LevelStars::ForTurns(currentLevel->turns, currentLevel->par);
+  LevelStars::Record(currentLevelID, earnedStars);
   currentLevel->Win([this] { FinishOutcome(true); });
   if (Bridge::instance) Bridge::instance->SendEventCompleteLevel(currentLevelID);
   NextLevelData();
@@ -268,6 +280,7 @@ SPINSIGHT_REGISTER_KIND(GameController) {
       .Operation("ReloadLevel", &GameController::ReloadLevel)
       .Operation("ReplayLevel", &GameController::ReplayLevel)
       .Operation("NextLevel", &GameController::NextLevel)
+      .Operation("RestartLevel", &GameController::RestartLevel)
       .Operation("OnSkipLevelButtonClick", &GameController::OnSkipLevelButtonClick)
       .Operation("WatchHintVideo", &GameController::WatchHintVideo)
       .Operation("SkipNewLevel", &GameController::SkipNewLevel)

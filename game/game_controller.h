@@ -40,6 +40,10 @@ class GameController : public engine::Component {
   // Set and cleared by the spins around the item checks of a snap, and cleared by every load;
   // refuses rewarded actions.
   bool blockSpam = false;
+  // The level loaded last: unlike currentLevelID it stays on a level once it is won.
+  int playedLevelID = 0;
+  // The stars the last win of playedLevelID earned; 0 until it is won.
+  int earnedStars = 0;
 
   // Loads level `id` under levelParent. A number without a loadable template logs one error
   // and opens the level list on the next frame instead; progress is left as it is.
@@ -52,6 +56,9 @@ class GameController : public engine::Component {
   // Reloads the level just won.
   void ReplayLevel();
   void NextLevel();
+  // The bar's restart: the level in play from its start, progress and stars untouched. A
+  // hint already shown stays shown.
+  void RestartLevel();
   // The bar's rewarded actions; ignored outside play, once the level is decided, while an
   // item moves or while the check after a snap runs.
   void OnSkipLevelButtonClick();

@@ -1,5 +1,7 @@
 #include "game/section_settings.h"
 
+#include <string>
+
 #include "engine/platform/prefs_store.h"
 
 namespace spinsight {
@@ -46,5 +48,12 @@ int SectionSettings::BiggestPlayLevel() { return GetNumber(BiggestPlayLevelKey, 
 void SectionSettings::SetBiggestPlayLevel(int value) { SetNumber(BiggestPlayLevelKey, value); }
 int SectionSettings::CurrentLevel() { return GetNumber(CurrentLevelKey, BiggestPlayLevel()); }
 void SectionSettings::SetCurrentLevel(int value) { SetNumber(CurrentLevelKey, value); }
+
+int SectionSettings::Stars(int levelId) {
+  return GetNumber((StarKeyPrefix + std::to_string(levelId)).c_str(), 0);
+}
+void SectionSettings::SetStars(int levelId, int value) {
+  SetNumber((StarKeyPrefix + std::to_string(levelId)).c_str(), value);
+}
 
 }  // namespace spinsight

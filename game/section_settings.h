@@ -23,6 +23,8 @@ class SectionSettings {
   static constexpr const char* FirstOpenKey = "FirstOpenKey";
   static constexpr const char* WinAllKey = "WinAllKey";
   static constexpr const char* TutorialKey = "TutorialKey";
+  // Followed by the level number: "StarKey_7" holds level 7's best stars.
+  static constexpr const char* StarKeyPrefix = "StarKey_";
 
   // Set by the app (and by tests) before any scene runs.
   static void Bind(engine::PrefsStore* store) noexcept;
@@ -45,6 +47,9 @@ class SectionSettings {
   // The level to resume; until it is first stored, it follows BiggestPlayLevel.
   [[nodiscard]] static int CurrentLevel();
   static void SetCurrentLevel(int value);
+  // The best stars won on a level, 0 to 3; 0 until it is first won.
+  [[nodiscard]] static int Stars(int levelId);
+  static void SetStars(int levelId, int value);
 };
 
 }  // namespace spinsight

@@ -1,7 +1,9 @@
 #include "puzzle/level.h"
 
 #include "engine/assets/registry.h"
+#include "engine/core/context.h"
 #include "engine/core/node.h"
+#include "engine/time/clock.h"
 #include "game/game_controller.h"
 #include "game/task_util.h"
 #include "hints/hint.h"
@@ -81,8 +83,19 @@ bool Level::ExistsAnObjectIsMoving() const {
   return false;
 }
 
+void Level::NoteRelease(bool isQuarterChanged) {
+  if (!isQuarterChanged) return;
+  const engine::Clock* clock = Context().clock;
+  const std::uint64_t frame = clock ? clock->Frame() : 0;
+  if (clock && hasTurnFrame_ && frame == turnFrame_) return;
+  turnFrame_ = frame;
+  hasTurnFrame_ = true;
+  ++turns;
+}
+
 SPINSIGHT_REGISTER_KIND(Level) {
   kind.Field("decoBefore", &Level::decoBefore)
+      .Field("par", &Level::par)
       .Field("decoWin", &Level::decoWin)
       .Field("decoLose", &Level::decoLose)
       .Operation("ShowHint", &Level::ShowHint)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/kind.h"
@@ -35,6 +36,10 @@ class Level : public engine::Component {
   // The hint was already moved on for the current release.
   bool isCheckedHint = false;
   bool isShowedHint = false;
+  // The fewest turns that win the level, proven by the level checker; 0 when not authored.
+  int par = 0;
+  // Releases so far that changed a spin's quarter.
+  int turns = 0;
 
   // From the main character: the last one in listItem wins.
   void SetFocusWinLose();
@@ -47,6 +52,9 @@ class Level : public engine::Component {
   void Win(Callback<> callback);
   void Lose(Callback<> callback);
   [[nodiscard]] bool ExistsAnObjectIsMoving() const;
+  // Every spin reports its own release; the spins of one release share a frame, and the
+  // release is one turn when any of them changed its quarter.
+  void NoteRelease(bool isQuarterChanged);
 
   // The level a component of it belongs to; outside any level, the game controller's.
   [[nodiscard]] static Level* Of(const engine::Component& member);
@@ -57,6 +65,9 @@ class Level : public engine::Component {
 
  private:
   void Finish(engine::Node* deco, bool isWinSound, Callback<> callback);
+
+  std::uint64_t turnFrame_ = 0;
+  bool hasTurnFrame_ = false;
 };
 
 }  // namespace spinsight

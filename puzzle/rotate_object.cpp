@@ -38,6 +38,7 @@ void RotateObject::Start() {
   listItemInsideSpin = GetNode()->GetComponentsInChildren<ItemObject>();
   defaultScale = GetNode()->LocalScale();
   targetScale = defaultScale * ratioScale;
+  quarter_ = QuarterOf(SnapTarget(GetCurrentRotationZ()));
 }
 
 void RotateObject::Update() {
@@ -97,8 +98,10 @@ void RotateObject::Release(Level& level) {
   level.isCheckedHint = false;
   rotationZ = GetCurrentRotationZ();
   SetHighlight(false);
+  const int before = quarter_;
   UpdateNewRotation(
       rotationZ, [this] { UpdateItemAngles(); }, [this] { OnSnapComplete(); });
+  level.NoteRelease(quarter_ != before);
 }
 
 void RotateObject::EndHold() {
@@ -116,9 +119,8 @@ void RotateObject::SnapInPlace() {
 
 void RotateObject::UpdateNewRotation(float rotationZ, Callback<> onUpdate,
                                      Callback<> onComplete) {
-  int target = static_cast<int>(rotationZ) / 90 * 90;
-  if (std::fabs(rotationZ - static_cast<float>(target)) >= 45.0f)
-    target += rotationZ >= 0 ? 90 : -90;
+  const int target = SnapTarget(rotationZ);
+  quarter_ = QuarterOf(target);
   GetScene()
       ->Tweens()
       .Rotate(GetNode(), {0, 0, static_cast<float>(target)}, kSnapSeconds)
@@ -127,6 +129,15 @@ void RotateObject::UpdateNewRotation(float rotationZ, Callback<> onUpdate,
       .OnUpdate([onUpdate] { onUpdate(); })
       .OnComplete([onComplete] { onComplete(); });
 }
+
+int RotateObject::SnapTarget(float rotationZ) {
+  int target = static_cast<int>(rotationZ) / 90 * 90;
+  if (std::fabs(rotationZ - static_cast<float>(target)) >= 45.0f)
+    target += rotationZ >= 0 ? 90 : -90;
+  return target;
+}
+
+int RotateObject::QuarterOf(int degrees) { return ((degrees / 90) % 4 + 4) % 4; }
 
 bool RotateObject::IsMouseMoved() const {
   const engine::Vec2 delta = Context().input->Delta();

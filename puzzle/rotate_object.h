@@ -51,6 +51,8 @@ class RotateObject : public engine::Component {
 
   // The node's world Z angle in (-180, 180].
   [[nodiscard]] float GetCurrentRotationZ() const;
+  // The quarter turn (0 to 3) the spin last snapped to, or stood at when the level started.
+  [[nodiscard]] int Quarter() const noexcept { return quarter_; }
 
  protected:
   void Start() override;
@@ -72,6 +74,11 @@ class RotateObject : public engine::Component {
   // Runs once for every spin that snapped.
   void OnSnapComplete();
   static void OnCheckComplete(Level* level, DynamicItem* item);
+  // Where a snap from rotationZ ends: the nearest quarter, exactly 45 degrees away from 0.
+  [[nodiscard]] static int SnapTarget(float rotationZ);
+  [[nodiscard]] static int QuarterOf(int degrees);
+
+  int quarter_ = 0;
 };
 
 }  // namespace spinsight

@@ -372,7 +372,7 @@ void QUcrossinstall::Reveal() {
   if (crossAdsPanel && !crossAdsPanel->curveIn.IsEmpty()) scaleIn.SetEase(crossAdsPanel->curveIn);
   if (tvcg) tweens.Fade(tvcg, 1, kRevealSeconds).SetEase(engine::Ease::InQuad);
   if (videoPlayer) videoPlayer->Play();
-  if (txtShowName) txtShowName->text = input ? input->NameGame : std::string();
+  if (txtShowName) txtShowName->SetLiteral(input ? input->NameGame : std::string());
 }
 
 void QUcrossinstall::HideAds() {
@@ -387,7 +387,7 @@ void QUcrossinstall::LoadLinkGame() {
   if (!input) return;
   if (Context().reachability->IsReachable()) Context().links->Open(input->GameUrl, Context().log);
   else if (HasPanel() && txtShowName)
-    txtShowName->text = "Connect Internet!";
+    txtShowName->SetKey("crossads.offline");
 }
 
 SPINSIGHT_REGISTER_KIND(QUcrossinstall) {

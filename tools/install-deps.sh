@@ -11,6 +11,8 @@ PACKAGES=(
   librsvg2-bin pngquant sox libsox-fmt-all espeak-ng ffmpeg
   xvfb xdotool x11-utils time python3
   lintian desktop-file-utils
+  # the sanitizer build and its fuzz targets (the asan preset): clang and its runtimes
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

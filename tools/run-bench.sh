@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark of bench/ (Google Benchmark), one core, in a release build,
-# then times the level checker.
+# then times the level checker and the start to the first frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
@@ -16,3 +16,7 @@ echo "== spinsight-levels"
 start=$(date +%s.%N)
 build/tools/level_checker/spinsight-levels >/dev/null
 awk -v start="$start" -v end="$(date +%s.%N)" 'BEGIN { printf "all levels checked in %.1f s\n", end - start }'
+# Start to the first frame and out again, in a window and headless, beside a minimal SDL
+# program.
+echo "== start"
+bash tools/bench-start.sh

@@ -23,11 +23,29 @@ void GamePlay::OnClose() {
   GetNode()->SetActive(false);
 }
 
-void GamePlay::OnClickSelectLevel() {
-  GameController* game = GameController::instance;
-  if (!game || game->currentState != GameController::State::Play) return;
+bool GamePlay::IsLevelIdle() {
+  const GameController* game = GameController::instance;
+  if (!game || game->currentState != GameController::State::Play) return false;
   if (const Level* level = game->currentLevel)
-    if (level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) return;
+    if (level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) return false;
+  return true;
+}
+
+std::string GamePlay::TurnsCaption(int turns, int par) {
+  std::string caption = std::to_string(turns);
+  if (par > 0) caption += " / par " + std::to_string(par);
+  return caption;
+}
+
+void GamePlay::Update() {
+  const GameController* game = GameController::instance;
+  if (!turnsText || !game || !game->currentLevel) return;
+  std::string caption = TurnsCaption(game->currentLevel->turns, game->currentLevel->par);
+  if (turnsText->text != caption) turnsText->text = std::move(caption);
+}
+
+void GamePlay::OnClickSelectLevel() {
+  if (!IsLevelIdle()) return;
   if (SoundManager* sound = SoundManager::instance) sound->PlayAudioClip(sound->backButton);
   UIController* ui = UIController::instance;
   if (!ui) return;
@@ -43,6 +61,16 @@ void GamePlay::OnClickSelectLevel() {
   });
 }
 
+void GamePlay::OnClickRestart() {
+  if (!IsLevelIdle()) return;
+  if (SoundManager* sound = SoundManager::instance) sound->PlayAudioClip(sound->playButton);
+  UIController* ui = UIController::instance;
+  if (!ui) return;
+  ui->StartFadeScreen([] {
+    if (GameController::instance) GameController::instance->RestartLevel();
+  });
+}
+
 void GamePlay::OnClickSkipLevel() {
   if (GameController::instance) GameController::instance->OnSkipLevelButtonClick();
 }
@@ -50,10 +78,12 @@ void GamePlay::OnClickSkipLevel() {
 SPINSIGHT_REGISTER_KIND(GamePlay) {
   kind.Field("levelName", &GamePlay::levelName)
       .Field("bottomObject", &GamePlay::bottomObject)
+      .Field("turnsText", &GamePlay::turnsText)
       .Operation("OnOpen", &GamePlay::OnOpen)
       .Operation("OnClose", &GamePlay::OnClose)
       .Operation("OnClickSelectLevel", &GamePlay::OnClickSelectLevel)
-      .Operation("OnClickSkipLevel", &GamePlay::OnClickSkipLevel);
+      .Operation("OnClickSkipLevel", &GamePlay::OnClickSkipLevel)
+      .Operation("OnClickRestart", &GamePlay::OnClickRestart);
 }
 
 }  // namespace spinsight

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/kind.h"
 #include "engine/core/component.h"
 
@@ -9,14 +11,16 @@ class Text;
 
 namespace spinsight {
 
-// The bar shown while a level is played: the level's caption, the hint button, the way back
-// to the level list and the rewarded skip.
+// The bar shown while a level is played: the level's caption, the turns against par, the hint
+// button, the way back to the level list, the restart and the rewarded skip.
 class GamePlay : public engine::Component {
   SPINSIGHT_KIND(GamePlay, engine::Component)
  public:
   engine::Text* levelName = nullptr;
   // Lifted on tall screens by the game controller.
   engine::Node* bottomObject = nullptr;
+  // "3 / par 4": the level's turns so far against its par.
+  engine::Text* turnsText = nullptr;
 
   // Shows the bar and puts the game in the Play state.
   void OnOpen();
@@ -26,6 +30,18 @@ class GamePlay : public engine::Component {
   // moves, or outside play.
   void OnClickSelectLevel();
   void OnClickSkipLevel();
+  // The level again from its start behind the fade, with no interstitial; refused as the
+  // level-list button is.
+  void OnClickRestart();
+
+  [[nodiscard]] static std::string TurnsCaption(int turns, int par);
+
+ protected:
+  void Update() override;
+
+ private:
+  // In play, the level taking input: not decided and nothing moving.
+  [[nodiscard]] static bool IsLevelIdle();
 };
 
 }  // namespace spinsight

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/game_controller.h"
+#include "game/level_stars.h"
 #include "game/section_settings.h"
 #include "services/bridge.h"
 #include "ui/game_play.h"
@@ -35,6 +36,10 @@ SPINSIGHT_REGISTER_KIND(LevelCellView) {
       .Field("textFollow", &LevelCellView::textFollow)
       .Field("button", &LevelCellView::button)
       .Field("lockedPress", &LevelCellView::lockedPress)
+      .Field("stars", &LevelCellView::stars)
+      .Field("listStar", &LevelCellView::listStar)
+      .Field("spriteStar", &LevelCellView::spriteStar)
+      .Field("spriteStarEmpty", &LevelCellView::spriteStarEmpty)
       .Operation("OnLevelButtonClick", &LevelCellView::OnLevelButtonClick)
       .Operation("OnLockedLevelClick", &LevelCellView::OnLockedLevelClick);
 }
@@ -74,6 +79,21 @@ void LevelCellView::SetData(const std::shared_ptr<Data>& /*record*/, int idCell)
   ID = idCell;
   if (itemLevelIdText) itemLevelIdText->text = std::to_string(ID);
   ApplyLook(LookFor(ID, SectionSettings::BiggestPlayLevel(), SectionSettings::IsWinAll()));
+  ShowStars(LevelStars::Best(ID));
+}
+
+int LevelCellView::ShownStars() const {
+  if (!stars || !stars->ActiveSelf()) return 0;
+  int lit = 0;
+  for (const engine::Image* star : listStar)
+    if (star && star->sprite && star->sprite == spriteStar) ++lit;
+  return lit;
+}
+
+void LevelCellView::ShowStars(int best) {
+  if (stars) stars->SetActive(best > 0);
+  for (std::size_t i = 0; i < listStar.size(); ++i)
+    if (listStar[i]) listStar[i]->sprite = static_cast<int>(i) < best ? spriteStar : spriteStarEmpty;
 }
 
 void LevelCellView::ApplyLook(Look look) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/kind.h"
 #include "engine/core/component.h"
@@ -37,6 +38,11 @@ class LevelCellView : public engine::Component {
   engine::Button* button = nullptr;
   // Takes the presses of the locked look; shown only in it.
   engine::Node* lockedPress = nullptr;
+  // The level's best stars under its tile; hidden until the level is first won.
+  engine::Node* stars = nullptr;
+  std::vector<engine::Image*> listStar;
+  std::shared_ptr<engine::Sprite> spriteStar;
+  std::shared_ptr<engine::Sprite> spriteStarEmpty;
 
   static constexpr float kShakeTime = 0.3f;
   static constexpr float kShakeDistance = 14.0f;
@@ -53,9 +59,12 @@ class LevelCellView : public engine::Component {
   // The look a level has for the furthest level reached and the all-won mark.
   [[nodiscard]] static Look LookFor(int id, int biggestPlayLevel, bool isWinAll) noexcept;
   [[nodiscard]] Look CurrentLook() const noexcept { return look_; }
+  // The lit stars under the tile, 0 while they are hidden.
+  [[nodiscard]] int ShownStars() const;
 
  private:
   void ApplyLook(Look look);
+  void ShowStars(int best);
   // Ends a shake with the tile back in its place.
   void StopShake(engine::Node& tile);
 

@@ -58,6 +58,17 @@ nlohmann::json VisibleLevels(const ListLevel& list) {
   return out;
 }
 
+// The stars each built level button shows, by level number.
+nlohmann::json CellStars(const ListLevel& list) {
+  nlohmann::json out = nlohmann::json::object();
+  if (!list.scroller) return out;
+  for (engine::ScrollCellView* cell : list.scroller->ActiveCellViews())
+    if (const auto* row = dynamic_cast<LevelRowCellView*>(cell))
+      for (const LevelCellView* level : row->rowCellViews)
+        if (level && level->GetNode()->ActiveInHierarchy())
+          out[std::to_string(level->ID)] = level->ShownStars();
+  return out;
+}
 
 }  // namespace
 
@@ -66,7 +77,8 @@ nlohmann::json ListLevel::AutomationState(engine::Scene&) {
   if (!list) return nullptr;
   return {{"showing", list->showing},
           {"scroll", list->scroller ? list->scroller->ScrollPosition() : 0.0f},
-          {"visibleLevels", VisibleLevels(*list)}};
+          {"visibleLevels", VisibleLevels(*list)},
+          {"cellStars", CellStars(*list)}};
 }
 
 void ListLevel::Created() {
@@ -75,7 +87,6 @@ void ListLevel::Created() {
   if (container && !showing) container->SetActive(false);
 }
 
-void ListLevel::Start() { EnsureLoaded(); }
 
 void ListLevel::OnDestroyed() {
   if (scroller && !scroller->IsDestroyed() && scroller->delegate == this)
@@ -97,7 +108,6 @@ void ListLevel::LoadData() {
   const int rows = total / n + (n * (total / n) != total ? 1 : 0);
   for (int row = 1; row <= rows; ++row) _data.push_back(std::make_shared<RowData>(row));
   _data.push_back(std::make_shared<FooterData>());
-  if (scroller) scroller->ReloadData(0);
 }
 
 int ListLevel::GetNumberOfCells(engine::ScrollListView& /*scroller*/) {

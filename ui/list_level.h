@@ -52,11 +52,10 @@ class ListLevel : public engine::Component, public engine::ScrollListDelegate {
 
  protected:
   void Created() override;
-  void Start() override;
   void OnDestroyed() override;
 
  private:
-  // The records and the delegate; the list may be opened before its own start-up has run.
+  // The records and the delegate, made on the first open: a list nobody opens makes no cells.
   void EnsureLoaded();
   void LoadData();
   // Where OnOpen scrolls, as a record and a fraction of it and of the viewport.

@@ -9,10 +9,10 @@
 
 namespace spinsight {
 
-void Notice::Show(const std::string& message) {
+void Notice::Show(const std::string& key) {
   engine::Scene* scene = GetScene();
   if (!scene || !group) return;
-  if (label) label->text = message;
+  if (label) label->SetKey(key);
   GetNode()->SetActive(true);
   scene->Tweens().KillTarget(group, false);
   group->alpha = 0;

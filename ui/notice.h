@@ -16,17 +16,18 @@ namespace spinsight {
 class Notice : public engine::Component {
   SPINSIGHT_KIND(Notice, engine::Component)
  public:
-  static constexpr const char* kWatchForHint = "Watch the whole video to get your hint";
-  static constexpr const char* kWatchForSkip = "Watch the whole video to skip the level";
+  // Keys of the string table.
+  static constexpr const char* kWatchForHint = "notice.watch_hint";
+  static constexpr const char* kWatchForSkip = "notice.watch_skip";
   static constexpr float kFadeTime = 0.2f;
   static constexpr float kHoldTime = 2.2f;
 
   engine::CanvasGroup* group = nullptr;
   engine::Text* label = nullptr;
 
-  // Shows `message`, starting over when a notice is already up.
-  void Show(const std::string& message);
-  // The line on screen, empty when none is.
+  // Shows the text of `key`, starting over when a notice is already up.
+  void Show(const std::string& key);
+  // The line on screen, in the current language; empty when none is.
   [[nodiscard]] std::string Showing() const;
 };
 

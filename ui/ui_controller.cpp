@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "engine/assets/registry.h"
+#include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -18,13 +19,17 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/string_table.h"
+#include "engine/ui/text.h"
 #include "game/game_controller.h"
+#include "game/level_stars.h"
 #include "game/section_settings.h"
 #include "game/task_util.h"
 #include "puzzle/level.h"
 #include "services/bridge.h"
 #include "services/cross_ads_event.h"
 #include "ui/game_play.h"
+#include "ui/language.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
 #include "ui/notice.h"
@@ -62,6 +67,7 @@ void UIController::OnDestroyed() {
 void UIController::Start() {
   UpdateSoundState();
   UpdateMusicState();
+  UpdateStarTotal();
   SoundManager* sound = SoundManager::instance;
   GameController* game = Game();
   if (SectionSettings::FirstOpen()) {
@@ -83,8 +89,8 @@ void UIController::Start() {
 
 // --- screen changes
 
-void UIController::ShowNotice(const std::string& message) {
-  if (notice) notice->Show(message);
+void UIController::ShowNotice(const std::string& key) {
+  if (notice) notice->Show(key);
 }
 
 void UIController::StartFadeScreen(Callback<> callback) {
@@ -186,9 +192,16 @@ void UIController::OnClickSelectLevel() {
 
 void UIController::BackToMain() {
   if (menuObj) menuObj->SetActive(true);
+  UpdateStarTotal();
   ResetZoomSetting();
   if (GameController* game = Game()) game->DestroyLevel();
   if (crossAds) crossAds->ShowCrossAds();
+}
+
+void UIController::UpdateStarTotal() {
+  if (!starTotalText) return;
+  starTotalText->text = std::to_string(LevelStars::Total()) + " / " +
+                        std::to_string(SectionSettings::TotalLevel * LevelStars::MaxStars);
 }
 
 void UIController::HideMainMenu() {
@@ -251,6 +264,10 @@ void UIController::OnSoundButtonClick() {
   if (!sound) return;
   sound->SetSoundEnable(!sound->SoundEnable());
   UpdateSoundState();
+}
+
+void UIController::OnLanguageButtonClick() {
+  language::Next(*Context().strings, Context().prefs);
 }
 
 void UIController::UpdateMusicState() {
@@ -347,6 +364,10 @@ nlohmann::json UiStateOf(engine::Scene& scene) {
   j["settingButtons"] = Scales(ui->listSettingButton);
   j["hint"] = IsShowing(ui->hintObj);
   j["notice"] = ui->notice ? nlohmann::json(ui->notice->Showing()) : nlohmann::json(nullptr);
+  j["menuStars"] = ui->starTotalText ? nlohmann::json(ui->starTotalText->text) : nullptr;
+  j["barTurns"] = ui->gamePlay && ui->gamePlay->turnsText
+                      ? nlohmann::json(ui->gamePlay->turnsText->text)
+                      : nullptr;
   const GameController* game = Game();
   j["loadedLevel"] = game && game->currentLevelNode ? nlohmann::json(game->currentLevelNode->Name())
                                                     : nlohmann::json(nullptr);
@@ -356,12 +377,20 @@ nlohmann::json UiStateOf(engine::Scene& scene) {
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});
+  if (ui->winPopup)
+    j["winStars"] = {{"lit", ui->winPopup->LitStars()}, {"scales", Scales(ui->winPopup->StarNodes())}};
   if (ui->losePopup)
     j["loseButtons"] = Scales({ui->losePopup->replayButton, ui->losePopup->selectLevelButton,
                                ui->losePopup->skipButton});
   if (nlohmann::json board = ResultBoard(scene); !board.is_null()) j["resultBoard"] = std::move(board);
   if (const RateController* rate = RateController::instance; rate && rate->ratePopup)
     j["rateClosable"] = rate->ratePopup->allowClickClose;
+  j["language"] = scene.Context().strings->Language();
+  // Every text of an active node, in tree order: what a player could read.
+  nlohmann::json texts = nlohmann::json::array();
+  for (const engine::Text* text : scene.Root()->GetComponentsInChildren<engine::Text>())
+    if (!text->text.empty()) texts.push_back(text->text);
+  j["texts"] = std::move(texts);
   return j;
 }
 
@@ -377,6 +406,7 @@ SPINSIGHT_REGISTER_KIND(UIController) {
       .Field("losePopup", &UIController::losePopup)
       .Field("hintObj", &UIController::hintObj)
       .Field("notice", &UIController::notice)
+      .Field("starTotalText", &UIController::starTotalText)
       .Field("panelPopup", &UIController::panelPopup)
       .Field("menuObj", &UIController::menuObj)
       .Field("fadeScreen", &UIController::fadeScreen)
@@ -394,6 +424,7 @@ SPINSIGHT_REGISTER_KIND(UIController) {
       .Operation("OnSettingButtonClick", &UIController::OnSettingButtonClick)
       .Operation("OnMusicButtonClick", &UIController::OnMusicButtonClick)
       .Operation("OnSoundButtonClick", &UIController::OnSoundButtonClick)
+      .Operation("OnLanguageButtonClick", &UIController::OnLanguageButtonClick)
       .Operation("BackToMain", &UIController::BackToMain)
       .Operation("FadeInPanel", &UIController::FadeInPanel)
       .Operation("FadeOutPanel", &UIController::FadeOutPanel)

@@ -14,6 +14,7 @@ namespace engine {
 class Image;
 class Node;
 class Sprite;
+class Text;
 }  // namespace engine
 
 namespace spinsight {
@@ -53,6 +54,8 @@ class UIController : public engine::Component {
   CrossAdsEvent* crossAds = nullptr;
   GamePlay* gamePlay = nullptr;
   Notice* notice = nullptr;
+  // The main menu's total of the best stars of every level.
+  engine::Text* starTotalText = nullptr;
   // Each carries authored tweens tagged "Out" (expand) and "In" (collapse).
   std::vector<engine::Node*> listSettingButton;
   engine::Image* musicImage = nullptr;
@@ -70,14 +73,18 @@ class UIController : public engine::Component {
   void OnSettingButtonClick();
   void OnMusicButtonClick();
   void OnSoundButtonClick();
+  // The next language, shown at once and kept for the next launch.
+  void OnLanguageButtonClick();
 
   // Covers the screen in 0.45 s, runs `callback` under full cover, then uncovers in 0.45 s.
   // No guard: each call runs its own fade and its own callback.
   void StartFadeScreen(Callback<> callback);
-  // A short line over whatever screen is up (Notice).
-  void ShowNotice(const std::string& message);
+  // A short line over whatever screen is up (Notice), by its string-table key.
+  void ShowNotice(const std::string& key);
   void EndFadeScreen();
   void BackToMain();
+  // Writes the total of the best stars into the menu; done whenever the menu shows.
+  void UpdateStarTotal();
   void HideMainMenu();
   void FadeInPanel();
   void FadeOutPanel();

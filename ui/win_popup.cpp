@@ -11,10 +11,13 @@
 #include "engine/core/scene.h"
 #include "engine/platform/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/time/ease.h"
 #include "engine/time/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -39,7 +42,7 @@ void ShowRandomTitle(engine::Component& owner, engine::Text* text,
   if (!text || titles.empty()) return;
   const int count = static_cast<int>(titles.size());
   const int i = owner.Context().random->Range(0, count);
-  text->text = titles[static_cast<std::size_t>(i)];
+  text->SetKey(titles[static_cast<std::size_t>(i)]);
 }
 
 engine::Vec3 BoardPoint(engine::Component& owner, const engine::Node* board) {
@@ -300,6 +303,38 @@ void WinPopup::OnOpen() {
   result_popup::RevealButtons(*this, {replayButton, selectLevelButton, nextButton}, [this] {
     if (crossAds) crossAds->ShowCrossAds();
   });
+  RevealStars(game ? game->earnedStars : 0);
+}
+
+std::vector<engine::Node*> WinPopup::StarNodes() const {
+  std::vector<engine::Node*> nodes;
+  for (engine::Image* star : listStar)
+    if (star) nodes.push_back(star->GetNode());
+  return nodes;
+}
+
+int WinPopup::LitStars() const {
+  int lit = 0;
+  for (const engine::Image* star : listStar)
+    if (star && star->sprite && star->sprite == spriteStar) ++lit;
+  return lit;
+}
+
+void WinPopup::RevealStars(int earned) {
+  engine::Scene* scene = GetScene();
+  for (std::size_t i = 0; i < listStar.size(); ++i) {
+    engine::Image* star = listStar[i];
+    if (!star) continue;
+    star->sprite = static_cast<int>(i) < earned ? spriteStar : spriteStarEmpty;
+    engine::Node* node = star->GetNode();
+    node->SetLocalScale({0, 0, 0});
+    if (!scene) continue;
+    scene->Tweens()
+        .Scale(node, {1, 1, 1}, kStarTime)
+        .SetDelay(kFirstStarDelay + kStarStep * static_cast<float>(i))
+        .SetEase(engine::Ease::OutBack)
+        .SetOwner(this);
+  }
 }
 
 void WinPopup::OnClose() {
@@ -316,6 +351,7 @@ void WinPopup::OnClose() {
     levelPlay->SetLocalPosition({0, 0, 0});
   }
   result_popup::HideButtons(*this, {replayButton, nextButton, selectLevelButton});
+  result_popup::HideButtons(*this, StarNodes());
   if (crossAds) crossAds->HideCrossAds();
   GetNode()->SetActive(false);
 }
@@ -354,6 +390,9 @@ SPINSIGHT_REGISTER_KIND(WinPopup) {
       .Field("boardShowLevel", &WinPopup::boardShowLevel)
       .Field("tittle", &WinPopup::tittle)
       .Field("fxWin", &WinPopup::fxWin)
+      .Field("listStar", &WinPopup::listStar)
+      .Field("spriteStar", &WinPopup::spriteStar)
+      .Field("spriteStarEmpty", &WinPopup::spriteStarEmpty)
       .Field("replayButton", &WinPopup::replayButton)
       .Field("selectLevelButton", &WinPopup::selectLevelButton)
       .Field("nextButton", &WinPopup::nextButton)

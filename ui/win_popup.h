@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 namespace engine {
 class CanvasGroup;
 class Component;
+class Image;
 class Node;
 class ParticleBurst;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -37,12 +40,27 @@ class WinPopup : public engine::Component {
   engine::Node* nextButton = nullptr;
   CrossAdsEvent* crossAds = nullptr;
   std::vector<std::string> tittleRandoms;
+  // The stars of this win, revealed one after another: earned ones lit, the rest hollow.
+  std::vector<engine::Image*> listStar;
+  std::shared_ptr<engine::Sprite> spriteStar;
+  std::shared_ptr<engine::Sprite> spriteStarEmpty;
+
+  static constexpr float kFirstStarDelay = 0.6f;
+  static constexpr float kStarStep = 0.2f;
+  static constexpr float kStarTime = 0.3f;
 
   void OnOpen();
   void OnClose();
   void OnClickNextLevel();
   void OnClickReplayLevel();
   void OnClickSelectLevel();
+
+  [[nodiscard]] std::vector<engine::Node*> StarNodes() const;
+  // The stars shown lit.
+  [[nodiscard]] int LitStars() const;
+
+ private:
+  void RevealStars(int earned);
 };
 
 // Steps both result popups share.
@@ -57,7 +75,7 @@ inline constexpr float kButtonTime = 0.25f;
 // of the frame.
 inline constexpr float kDecorationInset = 0.06f;
 
-// A random entry of `titles` on `text` (nothing for an empty list).
+// A random entry of `titles` (string-table keys) on `text` (nothing for an empty list).
 void ShowRandomTitle(engine::Component& owner, engine::Text* text,
                      const std::vector<std::string>& titles);
 // The world point under `board`: through the screen for a node of a canvas, else its

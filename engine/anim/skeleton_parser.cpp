@@ -41,7 +41,10 @@ class SkeletonParser::Reader {
     if (const auto anims = doc.find("animations"); anims != doc.end()) {
       if (!anims->is_object()) return Fail("'animations' must be an object of name → animation");
       for (const auto& [name, value] : anims->items())
-        if (!Scoped("animations." + name, [&] { return ReadAnimation(name, value); })) return false;
+        // Named captures: clang 14 cannot capture a structured binding.
+        if (!Scoped("animations." + name,
+                    [&, &name = name, &value = value] { return ReadAnimation(name, value); }))
+          return false;
     }
     return true;
   }
@@ -271,7 +274,8 @@ class SkeletonParser::Reader {
       if (!g->is_object()) return Fail(std::string("'") + group + "' must be an object by name");
       const bool isBones = group[0] == 'b';
       for (const auto& [target, timelines] : g->items()) {
-        const bool ok = Scoped(std::string(group) + "." + target, [&] {
+        const bool ok = Scoped(std::string(group) + "." + target,
+                               [&, &target = target, &timelines = timelines] {
           return isBones ? ReadBoneTimelines(target, timelines, anim)
                          : ReadSlotTimelines(target, timelines, anim);
         });

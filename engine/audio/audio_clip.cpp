@@ -63,16 +63,20 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
   else
     headerError = "not a WAV or Ogg file";
 
-  std::string decodeError;
-  if (!MixerBackend::Prepare(*clip, decodeError)) {
-    error = clip->name_ + ": " + (format ? decodeError : headerError);
-    return nullptr;
-  }
+  // A clip whose header tells its length is decoded later.
   if (format) {
     clip->length_ = format->Seconds();
     clip->sampleRate_ = format->sampleRate;
     clip->channels_ = format->channels;
-  } else if (const double decoded = MixerBackend::DecodedLength(*clip); decoded > 0) {
+    MixerBackend::DecodeAhead(clip);
+    return clip;
+  }
+  std::string decodeError;
+  if (!MixerBackend::Prepare(*clip, decodeError)) {
+    error = clip->name_ + ": " + headerError;
+    return nullptr;
+  }
+  if (const double decoded = MixerBackend::DecodedLength(*clip); decoded > 0) {
     clip->length_ = decoded;  // a format the mixer knows and the header readers do not
   } else {
     error = clip->name_ + ": " + headerError;

@@ -11,7 +11,8 @@ struct DeviceSamples;
 
 // A sound asset (WAV, or Ogg Vorbis / Opus). Its length comes from the file itself, so every
 // audio output, the silent ones included, keeps the same time. The mixer's decoded copy is
-// made when the clip loads with a device open, or on its first play on a device.
+// made after it loads, a frame later or on its first play on a device (a loop is streamed
+// instead), so loading costs a read.
 class AudioClip {
  public:
   // Reads a clip from the bytes of a file; `name` is for messages. On failure returns null

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #if defined(__unix__)
@@ -37,11 +38,19 @@ namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kChannelStep = 32;
 constexpr int kMaxChannels = 256;
+// The music stream's number, past every channel's.
+constexpr int kStreamChannel = kMaxChannels;
 
 // Which opening of the device is current (0: closed). Decoded clips remember it, so a clip
 // decoded for an earlier device (maybe another sample format) is decoded again.
 std::uint64_t gOpenDevice = 0;
 std::uint64_t gDeviceCount = 0;
+
+// Short clips loaded while the device is open, to decode one a frame before their first play.
+// Clips may load on any thread (the level checker's workers).
+constexpr double kDecodeAheadSeconds = 10;
+std::mutex gAheadMutex;
+std::vector<std::weak_ptr<const AudioClip>> gAhead;
 
 // The sound libraries under SDL print their own complaints about a missing card on stderr;
 // SDL's error text carries the reason into our single log line instead.
@@ -149,10 +158,13 @@ bool MixerBackend::AttachLimiter() {
 
 MixerBackend::~MixerBackend() {
   Mix_SetPostMix(nullptr, nullptr);
+  HaltStream();
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gOpenDevice = 0;
+  const std::lock_guard lock(gAheadMutex);
+  gAhead.clear();
 }
 
 bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
@@ -175,8 +187,35 @@ bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
   return true;
 }
 
+void MixerBackend::DecodeAhead(const std::shared_ptr<const AudioClip>& clip) {
+  if (gOpenDevice == 0 || clip->Length() > kDecodeAheadSeconds) return;
+  const std::lock_guard lock(gAheadMutex);
+  gAhead.push_back(clip);
+}
+
+void MixerBackend::DecodeOneAhead() {
+  std::shared_ptr<const AudioClip> clip;
+  {
+    const std::lock_guard lock(gAheadMutex);
+    while (!clip && !gAhead.empty()) {
+      clip = gAhead.front().lock();
+      gAhead.erase(gAhead.begin());
+      if (clip && IsDecoded(*clip)) clip.reset();
+    }
+  }
+  std::string error;
+  if (clip && !Prepare(*clip, error) && log_)
+    log_->Error("audio: cannot decode '" + clip->Name() + "': " + error);
+}
+
+bool MixerBackend::IsDecoded(const AudioClip& clip) {
+  return gOpenDevice != 0 && clip.device_ && clip.device_->device == gOpenDevice &&
+         clip.device_->chunk;
+}
+
 double MixerBackend::DecodedLength(const AudioClip& clip) {
-  if (!clip.device_ || !clip.device_->chunk) return 0;
+  std::string error;
+  if (gOpenDevice == 0 || !Prepare(clip, error) || !clip.device_->chunk) return 0;
   int frequency = 0;
   int channels = 0;
   Uint16 format = 0;
@@ -208,7 +247,39 @@ int MixerBackend::AcquireChannel() {
   return -1;
 }
 
+bool MixerBackend::StartStream(const AudioClip& clip, float volume) {
+  if (stream_) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes_.data(), static_cast<int>(clip.bytes_.size()));
+  if (!rw) return false;
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+  if (!music) return false;
+  SetStreamVolume(volume);
+  if (Mix_PlayMusic(music, -1) != 0) {
+    Mix_FreeMusic(music);
+    return false;
+  }
+  stream_ = music;
+  return true;
+}
+
+void MixerBackend::SetStreamVolume(float volume) {
+  // The stream takes no channel effect: its share of the headroom is in its volume.
+  streamVolume_ = ToDeviceVolume(volume);
+  Mix_VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
+}
+
+void MixerBackend::HaltStream() {
+  if (!stream_) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(stream_);
+  stream_ = nullptr;
+}
+
+bool MixerBackend::IsStream(int channel) const { return channel == kStreamChannel && stream_; }
+
 int MixerBackend::Start(const AudioClip& clip, bool isLooping, float volume) {
+  // Only a loop streams: it lasts as long as its voice, which holds the bytes it reads.
+  if (isLooping && StartStream(clip, volume)) return kStreamChannel;
   std::string error;
   const bool hadFailed = clip.device_ && clip.device_->device == gOpenDevice && !clip.device_->chunk;
   if (!Prepare(clip, error)) {
@@ -243,6 +314,7 @@ bool MixerBackend::IsOwned(int channel) const {
 }
 
 void MixerBackend::Halt(int channel) {
+  if (IsStream(channel)) HaltStream();
   if (!IsOwned(channel)) return;
   Mix_HaltChannel(channel);
   Mix_Resume(channel);
@@ -250,15 +322,23 @@ void MixerBackend::Halt(int channel) {
 }
 
 void MixerBackend::Release(int channel) {
+  if (IsStream(channel)) HaltStream();  // its clip may go with the voice
   if (!IsOwned(channel)) return;
   channels_[static_cast<std::size_t>(channel)] = ChannelState::Draining;
 }
 
 void MixerBackend::SetVolume(int channel, float volume) {
+  if (IsStream(channel)) SetStreamVolume(volume);
   if (IsOwned(channel)) Mix_Volume(channel, ToDeviceVolume(volume));
 }
 
 void MixerBackend::SetPaused(int channel, bool isPaused) {
+  if (IsStream(channel)) {
+    if (isPaused)
+      Mix_PauseMusic();
+    else
+      Mix_ResumeMusic();
+  }
   if (!IsOwned(channel)) return;
   if (isPaused)
     Mix_Pause(channel);
@@ -267,16 +347,20 @@ void MixerBackend::SetPaused(int channel, bool isPaused) {
 }
 
 void MixerBackend::Update() {
+  DecodeOneAhead();
   for (std::size_t i = 0; i < channels_.size(); ++i)
     if (channels_[i] == ChannelState::Draining && !Mix_Playing(static_cast<int>(i)))
       channels_[i] = ChannelState::Free;
 }
 
 int MixerBackend::DeviceVolume(int channel) const {
+  if (IsStream(channel)) return streamVolume_;
   return IsOwned(channel) ? Mix_Volume(channel, -1) : -1;
 }
 
 bool MixerBackend::IsMixing(int channel) const {
+  // A paused channel still counts as mixing; so does the paused stream.
+  if (IsStream(channel)) return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0;
   return IsOwned(channel) && Mix_Playing(channel) != 0;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/master_limiter.h"
 
+typedef struct _Mix_Music Mix_Music;  // the mixer's own spelling of its stream
+
 namespace engine {
 
 class Log;
@@ -16,6 +18,9 @@ class Log;
 // The SDL mixer device. The mixer is one per process, so only one backend is open at a time.
 // Every voice is mixed 6 dB down (kHeadroom), so that several loud ones do not clip in the
 // mixer's sum; the master limiter brings the sum back up and keeps its peaks under full scale.
+// A clip is decoded on its first play, not when it loads: a short one a frame at a time after
+// it loads (DecodeAhead), a loop (the music) is streamed from the clip's bytes on the mixer's
+// one music stream while that is free.
 class MixerBackend final : public AudioBackend {
  public:
   // Opens the device on the driver SDL chooses, or on `driver` when one is named. Returns
@@ -25,7 +30,13 @@ class MixerBackend final : public AudioBackend {
   // Decodes the clip for the open device unless it already is; does nothing without a
   // device. On failure returns false and fills `error`.
   static bool Prepare(const AudioClip& clip, std::string& error);
-  // Seconds of sound in the clip's decoded copy, 0 when there is none.
+  // With a device open and a clip of a few seconds: decodes it in a later Update, one clip a
+  // frame, so that its first play does not have to.
+  static void DecodeAhead(const std::shared_ptr<const AudioClip>& clip);
+  // True once the clip has been decoded for the open device.
+  [[nodiscard]] static bool IsDecoded(const AudioClip& clip);
+  // Seconds of sound in the clip's decoded copy (decoding it if need be), 0 without a device
+  // or when it cannot be decoded.
   [[nodiscard]] static double DecodedLength(const AudioClip& clip);
 
   MixerBackend(const MixerBackend&) = delete;
@@ -51,6 +62,12 @@ class MixerBackend final : public AudioBackend {
   explicit MixerBackend(Log* log);
   int AcquireChannel();
   [[nodiscard]] bool IsOwned(int channel) const;
+  // Streams the clip on the music stream; false when that is taken or cannot play it.
+  bool StartStream(const AudioClip& clip, float volume);
+  void SetStreamVolume(float volume);
+  void HaltStream();
+  void DecodeOneAhead();
+  [[nodiscard]] bool IsStream(int channel) const;
 
   // Puts the limiter on the mixer's output; false for a sample format it does not handle.
   bool AttachLimiter();
@@ -71,6 +88,8 @@ class MixerBackend final : public AudioBackend {
   bool isDummy_ = false;
   bool hasReportedFull_ = false;
   std::vector<ChannelState> channels_;
+  Mix_Music* stream_ = nullptr;  // owned; reads the playing clip's bytes
+  int streamVolume_ = 0;         // as asked for, before the headroom
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ class DataFolder;
 class LinkOpener;
 class Reachability;
 class Automation;
+class StringTable;
 
 // The engine services a scene's components reach. A World owns them and fills every one, with
 // a null object where no real service was installed, so none is ever null.
@@ -38,6 +39,7 @@ struct EngineContext {
   LinkOpener* links = nullptr;
   Reachability* reachability = nullptr;
   Automation* automation = nullptr;
+  StringTable* strings = nullptr;
   Camera* mainCamera = nullptr;  // the one service that may be missing: no camera yet
 };
 

@@ -417,8 +417,9 @@ std::vector<PrefsStore::Entry> PrefsStore::All() const {
 
 nlohmann::json PrefsStore::ToJson() const {
   nlohmann::json out = nlohmann::json::object();
+  // Clang 14 cannot capture a structured binding, hence the named capture.
   for (const auto& [key, value] : values_)
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    std::visit([&out, &key = key](const auto& v) { out[key] = v; }, value);
   return out;
 }
 

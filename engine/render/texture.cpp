@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "engine/platform/log.h"
 #include "engine/render/texture_impl.h"
@@ -17,7 +21,79 @@ std::uint64_t NextSerial() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+
+struct ImageSize {
+  int width, height;
+};
+
+// A PNG's size, from its signature and the IHDR chunk that must follow it.
+std::optional<ImageSize> ReadPngSize(const std::string& path) {
+  static constexpr std::array<unsigned char, 16> kStart = {
+      0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  std::array<unsigned char, 24> head{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+  if (!std::equal(kStart.begin(), kStart.end(), head.begin())) return std::nullopt;
+  const auto be32 = [&head](std::size_t at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+           (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+  };
+  const std::uint32_t w = be32(16), h = be32(20);
+  // PNG allows 2^31 - 1; far past what any texture here needs or a vector could hold.
+  constexpr std::uint32_t kMaxSide = 1u << 15;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
+  return ImageSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Reads an image file as RGBA rows; empty (and `error` filled) when it cannot.
+std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& height,
+                                      std::string& error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    error = "cannot read image '" + path + "': " + IMG_GetError();
+    return {};
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    error = "cannot convert image '" + path + "': " + SDL_GetError();
+    return {};
+  }
+  width = rgba->w;
+  height = rgba->h;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) *
+                               static_cast<std::size_t>(height) * 4);
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(width) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  if (px.empty()) error = "image '" + path + "' is empty";
+  return px;
+}
 }  // namespace
+
+std::vector<std::uint8_t>& Texture::Impl::Decoded() {
+  std::call_once(decodeOnce, [this] {
+    if (file.empty()) return;
+    int w = 0, h = 0;
+    std::string error;
+    std::vector<std::uint8_t> px = DecodeImage(file, w, h, error);
+    if (error.empty() && (w != width || h != height))
+      error = "image '" + file + "' is not the size its header gives";
+    // The size is already known to everything that drew it: keep it, transparent.
+    if (!error.empty()) {
+      FallbackLog().Error("Texture: " + error);
+      px.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    }
+    pixels = std::move(px);
+    file.clear();
+  });
+  return pixels;
+}
 
 Log& FallbackLog() {
   static Log log;
@@ -84,37 +160,32 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, std::uint8_t r, s
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path, Log* log) {
+  // A PNG is only opened for its size here; its pixels are read when first asked for.
+  if (const std::optional<ImageSize> size = ReadPngSize(path)) {
+    auto impl = std::make_unique<Impl>();
+    impl->width = size->width;
+    impl->height = size->height;
+    impl->file = path;
+    impl->serial = NextSerial();
+    return std::shared_ptr<Texture>(new Texture(std::move(impl)));
+  }
   Log& out = log ? *log : FallbackLog();
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    out.Error("Texture: cannot read image '" + path + "': " + IMG_GetError());
+  int w = 0, h = 0;
+  std::string error;
+  std::vector<std::uint8_t> px = DecodeImage(path, w, h, error);
+  if (!error.empty()) {
+    out.Error("Texture: " + error);
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    out.Error("Texture: cannot convert image '" + path + "': " + SDL_GetError());
-    return nullptr;
-  }
-  const int w = rgba->w, h = rgba->h;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4,
-                src + static_cast<std::ptrdiff_t>(y) * rgba->pitch, static_cast<std::size_t>(w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  auto texture = FromPixels(w, h, std::move(px));
-  if (!texture) out.Error("Texture: image '" + path + "' is empty");
-  return texture;
+  return FromPixels(w, h, std::move(px));
 }
 
 int Texture::Width() const noexcept { return impl_->width; }
 int Texture::Height() const noexcept { return impl_->height; }
-const std::vector<std::uint8_t>& Texture::Pixels() const noexcept { return impl_->pixels; }
+const std::vector<std::uint8_t>& Texture::Pixels() const { return impl_->Decoded(); }
 const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   Impl& d = *impl_;
+  d.Decoded();
   if (d.premultipliedVersion != d.version) {
     d.premultiplied.resize(d.pixels.size());
     for (std::size_t i = 0; i < d.pixels.size(); i += 4) {
@@ -134,7 +205,7 @@ void Texture::SetSmooth(bool smooth) noexcept { impl_->isSmooth = smooth; }
 bool Texture::IsSmooth() const noexcept { return impl_->isSmooth; }
 
 bool Texture::UpdatePixels(const std::uint8_t* rgba, std::size_t size) {
-  if (!rgba || size != impl_->pixels.size()) return false;
+  if (!rgba || size != impl_->Decoded().size()) return false;
   std::memcpy(impl_->pixels.data(), rgba, size);
   ++impl_->version;
   return true;

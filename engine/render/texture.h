@@ -31,7 +31,8 @@ class Texture {
 
   [[nodiscard]] int Width() const noexcept;
   [[nodiscard]] int Height() const noexcept;
-  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept;
+  // A PNG file's pixels are decoded here, on first use; its size is known from the start.
+  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
   // The pixels with colour multiplied by alpha, made on first use after a change.
   [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
   // Replaces the pixels (same size; a mismatch is ignored and returns false), e.g. a video frame.

@@ -1,6 +1,7 @@
 #pragma once
 // Private to engine/render.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,17 @@ namespace engine {
 
 struct Texture::Impl {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> pixels;  // read through Decoded(): empty until a file is decoded
+  std::string file;                  // a PNG whose pixels are not read yet, or empty
+  std::once_flag decodeOnce;
   std::uint64_t serial = 0;
   std::uint64_t version = 0;
   bool isSmooth = true;
   std::vector<std::uint8_t> premultiplied;
   std::uint64_t premultipliedVersion = ~std::uint64_t{0};
+
+  // The pixels, decoded from the file on first use (by any thread).
+  std::vector<std::uint8_t>& Decoded();
 };
 
 // Where errors go when the caller gave no log.

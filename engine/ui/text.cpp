@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/string_table.h"
 
 namespace engine {
 
@@ -37,6 +38,39 @@ int VerticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
 
 void Text::Created() {
   if (!font) font = Context().resources->Load<Font>(kDefaultFont);
+  Resolve();
+}
+
+// Every frame, so that a change of language reaches texts that are not drawn (headless runs).
+void Text::Update() { Resolve(); }
+
+void Text::SetKey(std::string newKey, std::vector<std::string> args) {
+  key = std::move(newKey);
+  keyArgs = std::move(args);
+  // Until a table has it, the key itself shows: a missing text is plain to see.
+  text = key;
+  isResolved_ = false;
+  Resolve();
+}
+
+void Text::SetLiteral(std::string literal) {
+  key.clear();
+  keyArgs.clear();
+  isResolved_ = false;
+  text = std::move(literal);
+}
+
+void Text::Resolve() {
+  if (key.empty() || !GetNode()) return;
+  const StringTable* strings = Context().strings;
+  if (isResolved_ && resolvedRevision_ == strings->Revision() && resolvedKey_ == key &&
+      resolvedArgs_ == keyArgs)
+    return;
+  isResolved_ = true;
+  resolvedRevision_ = strings->Revision();
+  resolvedKey_ = key;
+  resolvedArgs_ = keyArgs;
+  if (strings->Has(key)) text = strings->Text(key, keyArgs);
 }
 
 Vec2 Text::PreferredSize() const {
@@ -80,6 +114,7 @@ UiRect Text::TextRect(const UiRect& rect, float scale) {
 }
 
 void Text::DrawInCanvas(const UiDrawContext& context) {
+  Resolve();
   const Color c = DrawColor(context.groupAlpha);
   if (c.a <= 0 || text.empty() || !font) return;
   const UiRect r = TextRect(context.rect, context.scale);
@@ -101,6 +136,7 @@ SPINSIGHT_REGISTER_ENUM(TextAlignment, {"TopLeft", 0}, {"TopCenter", 1}, {"TopRi
 SPINSIGHT_REGISTER_KIND(Text) {
   kind.Base<Graphic>()
       .Field("text", &Text::text)
+      .Field("key", &Text::key)
       .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)

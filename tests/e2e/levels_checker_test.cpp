@@ -72,6 +72,7 @@ struct Verdict {
   int level;
   bool isWinnable;
   int fewest;
+  int par;  // as the level stores it; 0 for none
   bool isTapWin;
   bool isHintWin;
   const char* hintNote;  // a part of it
@@ -80,22 +81,26 @@ struct Verdict {
 
 TEST(LevelChecker, ReportsWhatEachLevelAllows) {
   const Verdict cases[] = {
-      {1, true, 1, false, true, "", ""},
-      {2, true, 2, true, false, "not won", ""},
-      {3, true, 1, false, false, "step 1: the level is lost", ""},
-      {4, false, -1, false, false, "not won", ""},
+      {1, true, 1, 1, false, true, "", ""},
+      {2, true, 2, 2, true, false, "not won", ""},
+      {3, true, 1, 1, false, false, "step 1: the level is lost", ""},
+      {4, false, -1, 0, false, false, "not won", ""},
       // Level 1 again, with its cloud moved onto the spin: the bunting stays clear.
-      {5, true, 1, false, true, "", "Deco/Before over Spin1; Deco/Win/Rainbow over Spin1"},
+      {5, true, 1, 1, false, true, "", "Deco/Before over Spin1; Deco/Win/Rainbow over Spin1"},
+      // Level 1 again, claiming a par of two.
+      {6, true, 1, 2, false, true, "", ""},
   };
-  const CheckerRun run = Checker("--json --level 1 --level 2 --level 3 --level 4 --level 5");
+  const CheckerRun run =
+      Checker("--json --level 1 --level 2 --level 3 --level 4 --level 5 --level 6");
   const auto reports = Reports(run.out);
-  ASSERT_EQ(reports.size(), 5u) << run.out;
+  ASSERT_EQ(reports.size(), 6u) << run.out;
   for (const Verdict& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     const nlohmann::json& r = reports.at(c.level);
     EXPECT_EQ(r["error"], "");
     EXPECT_EQ(r["winnable"], c.isWinnable);
     EXPECT_EQ(r["fewest"], c.fewest);
+    EXPECT_EQ(r["par"], c.par);
     EXPECT_EQ(r["tapWin"], c.isTapWin);
     EXPECT_EQ(r["hintWin"], c.isHintWin);
     EXPECT_NE(r["hintNote"].get<std::string>().find(c.hintNote), std::string::npos) << r.dump();
@@ -120,7 +125,7 @@ TEST(LevelChecker, ExitCodeIsTheVerdictOfTheLevelsChecked) {
   EXPECT_EQ(good.exitCode, 0) << good.out;
   EXPECT_NE(good.out.find("ok"), std::string::npos) << good.out;
   for (const char* failing :
-       {"--level 2", "--level 3", "--level 4", "--level 5", "--level 1 --level 4"}) {
+       {"--level 2", "--level 3", "--level 4", "--level 5", "--level 6", "--level 1 --level 4"}) {
     const CheckerRun bad = Checker(failing);
     EXPECT_EQ(bad.exitCode, 1) << failing << '\n' << bad.out;
     EXPECT_NE(bad.out.find("FAIL"), std::string::npos) << failing << '\n' << bad.out;
@@ -139,6 +144,14 @@ TEST(LevelChecker, TableNamesTheDecorationOverASpin) {
   const CheckerRun run = Checker("--level 5");
   EXPECT_NE(run.out.find("level 5 decoration: Deco/Before over Spin1"), std::string::npos)
       << run.out;
+}
+
+// A par above the fewest turns would hand out three stars too easily; one below, never.
+TEST(LevelChecker, TableNamesAParThatIsNotTheFewest) {
+  const CheckerRun run = Checker("--level 6");
+  EXPECT_NE(run.out.find("level 6 par: 2 stored, 1 is the fewest"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Checker("--level 1").out.find(" par: "), std::string::npos);
 }
 
 // The printed line is a script: played by the driver on a first launch, it wins level 1.

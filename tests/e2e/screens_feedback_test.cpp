@@ -106,25 +106,27 @@ TEST(ScreensNotice, AVideoClosedEarlySaysWhatItWouldHavePaidFor) {
   }
 }
 
-TEST(ScreensBar, AfterTheHintTheOtherTwoButtonsCloseUp) {
+TEST(ScreensBar, AfterTheHintTheOtherButtonsCloseUp) {
   Game game("bar_after_hint", e2e_screens::kGameLevels);
-  const auto run = game.RunLines(std::string(kOpenLevel) + "dump\nscreenshot " + game.Shot("three") +
+  const auto run = game.RunLines(std::string(kOpenLevel) + "dump\nscreenshot " + game.Shot("before") +
                                      "\nclick GamePlay/HintButton\nwait 6\ndump\nscreenshot " +
-                                     game.Shot("two") + "\nquit\n",
+                                     game.Shot("after") + "\nquit\n",
                                  At(3));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(run.dumps.size(), 2u);
   EXPECT_TRUE(run.dumps[0]["ui"]["hint"]);
   EXPECT_FALSE(run.dumps[1]["ui"]["hint"]) << "the paid hint takes its button away";
-  const Picture three(game.Shot("three")), two(game.Shot("two"));
-  ASSERT_TRUE(three.IsLoaded() && two.IsLoaded());
+  const Picture before(game.Shot("before")), after(game.Shot("after"));
+  ASSERT_TRUE(before.IsLoaded() && after.IsLoaded());
   // Along the row through the buttons' faces: a button where one should be, the sky between.
   struct Row {
     const Picture* shot;
     std::vector<int> buttons;
     std::vector<int> sky;
   };
-  const Row rows[] = {{&three, {140, 360, 580}, {250, 470}}, {&two, {250, 470}, {140, 360, 580}}};
+  // Four buttons 172 apart about the middle, then three once the hint has gone.
+  const Row rows[] = {{&before, {102, 274, 446, 618}, {188, 360, 532}},
+                      {&after, {188, 360, 532}, {274, 446}}};
   for (const Row& r : rows) {
     const Picture& p = *r.shot;
     int y = -1;

@@ -95,6 +95,9 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
+  // Given to every launch after the rig's own arguments ("--setting", "language=de").
+  std::vector<std::string> listExtraArgs;
+
   // The player's data folder; the same for every launch of this game.
   [[nodiscard]] fs::path User() const { return root_ / "user"; }
 
@@ -124,6 +127,7 @@ class Game {
       args.push_back("--pref");
       args.push_back(key + "=" + value);
     }
+    args.insert(args.end(), listExtraArgs.begin(), listExtraArgs.end());
     const fs::path out = root_ / ("run" + std::to_string(++runs_) + ".out");
     const fs::path err = root_ / ("run" + std::to_string(runs_) + ".err");
     Launch launch;

@@ -20,6 +20,7 @@
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/random.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
 #include "game/section_settings.h"
@@ -36,6 +37,7 @@ class Harness {
     });
     random.Seed(7);
     spinsight::AddAutomationFields(world.GetAutomation());
+    strings.LoadFolder(SPINSIGHT_DATA_DIR "/locale");
     spinsight::SectionSettings::Bind(&prefs);
     scene = &world.GetScene();
   }
@@ -78,6 +80,7 @@ class Harness {
   engine::ResourceLoader& resources;
   engine::Input& input = world.GetInput();
   engine::Random& random = world.GetRandom();
+  engine::StringTable& strings = world.GetStrings();
   engine::EngineContext& context = world.Context();
   engine::Scene* scene = nullptr;
   std::vector<std::string> listLines;

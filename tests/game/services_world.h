@@ -16,6 +16,7 @@
 
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
+#include "engine/ui/string_table.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -54,6 +55,7 @@ class ServicesWorld {
     for (auto& [key, value] : overrides) settings.Set(key, value);
     random.Seed(7);
     spinsight::AddAutomationFields(world.GetAutomation());
+    strings.LoadFolder(std::filesystem::path(SPINSIGHT_DATA_DIR) / "locale");
     ResetStatics();
     scene = &world.GetScene();
   }
@@ -145,6 +147,7 @@ class ServicesWorld {
   engine::Input& input = world.GetInput();
   engine::PrefsStore& prefs = world.GetPrefs();
   engine::Random& random = world.GetRandom();
+  engine::StringTable& strings = world.GetStrings();
   engine::Settings& settings = world.GetSettings();
   engine::ResourceLoader& loader =
       world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &log));

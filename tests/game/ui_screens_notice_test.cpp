@@ -37,14 +37,14 @@ TEST(UiNotice, ItFadesInStaysAndGoesByItself) {
   EXPECT_EQ(notice->Showing(), "");
   notice->Show(Notice::kWatchForHint);
   s.RunFor(Notice::kFadeTime + 0.05);
-  EXPECT_EQ(notice->Showing(), Notice::kWatchForHint);
+  EXPECT_EQ(notice->Showing(), "Watch the whole video to get your hint");
   EXPECT_FLOAT_EQ(notice->group->alpha, 1);
   s.RunFor(Notice::kHoldTime - 0.1);
   EXPECT_FLOAT_EQ(notice->group->alpha, 1) << "still up";
   // A second one starts over rather than being cut short by the first one's fade.
   notice->Show(Notice::kWatchForSkip);
   s.RunFor(Notice::kFadeTime + 0.3);
-  EXPECT_EQ(notice->Showing(), Notice::kWatchForSkip);
+  EXPECT_EQ(notice->Showing(), "Watch the whole video to skip the level");
   EXPECT_FLOAT_EQ(notice->group->alpha, 1);
   s.RunFor(Notice::kHoldTime + Notice::kFadeTime + 0.1);
   EXPECT_EQ(notice->Showing(), "");

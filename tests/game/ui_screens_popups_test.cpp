@@ -164,7 +164,9 @@ TEST(UiPopups, EachOpeningDrawsItsTitleFromTheList) {
       s.Finish(isWin);
       const PopupView v = ViewOf(s, isWin);
       seen.insert(v.title->text);
-      EXPECT_NE(std::find(v.titles->begin(), v.titles->end(), v.title->text), v.titles->end());
+      std::vector<std::string> shown;
+      for (const std::string& key : *v.titles) shown.push_back(s.strings.Text(key));
+      EXPECT_NE(std::find(shown.begin(), shown.end(), v.title->text), shown.end());
       if (isWin)
         s.Ui().winPopup->OnClose();
       else

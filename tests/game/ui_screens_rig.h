@@ -29,6 +29,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/settings.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 #include "engine/world/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
@@ -114,6 +115,7 @@ class Screens {
     for (const auto& [key, value] : prefs) store.SetInt(key, value);
     spinsight::SectionSettings::Bind(&store);
     random.Seed(7);
+    strings.LoadFolder(fs::path(SPINSIGHT_DATA_DIR) / "locale");
     scene = &world.GetScene();
     isLoaded = resources.Instantiate("Scenes/main", scene->Root()) != nullptr;
   }
@@ -212,6 +214,7 @@ class Screens {
   engine::PhysicsWorld& physics = world.GetPhysics();
   engine::AudioSystem& audio = world.GetAudio();
   engine::Random& random = world.GetRandom();
+  engine::StringTable& strings = world.GetStrings();
   engine::EngineContext& context = world.Context();
   engine::Scene* scene = nullptr;
   bool isLoaded = false;

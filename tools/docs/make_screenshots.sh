@@ -151,7 +151,9 @@ add_shot() {
   SHOT_NAMES+=("$1"); SHOT_SCREENS+=("$2"); SHOT_PREFS+=("$3"); SHOT_BODIES+=("$4")
 }
 
-add_shot 01_main_menu menu "FirstOpenKey=0" $'wait 2\n'
+# Best stars on the levels before the eighth, for the menu's total and the list's cells.
+STAR_PREFS="StarKey_1=3 StarKey_2=3 StarKey_3=2 StarKey_4=3 StarKey_5=1 StarKey_6=2 StarKey_7=3"
+add_shot 01_main_menu menu "FirstOpenKey=0 $STAR_PREFS" $'wait 2\n'
 add_shot 02_settings_open menu "FirstOpenKey=0" \
   $'wait 1.5\nclick MainMenu/SettingButton\nwait 1\n'
 # Level 1 shows its hint by itself just after it loads.
@@ -173,7 +175,7 @@ else
   log "no level loses in one turn: no lose popup"
 fi
 
-add_shot 06_level_list list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
+add_shot 06_level_list list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8 $STAR_PREFS" \
   $'wait 1.5\nclick MainMenu/LevelSelectButton\nwait 1.5\n'
 
 # The rate prompt follows the win popup of level 5 by 0.75 s.
@@ -190,7 +192,7 @@ add_shot 08_bar_after_hint play "$(level_prefs 3)" \
 add_shot 09_closed_early_notice play "$(level_prefs 3)" \
   $'set ads.reward 0\n'"$(open_level 3)"$'\nclick GamePlay/HintButton\nwait 5.4\n'
 # The end of the level list, with no promoted game to show below the last row.
-add_shot 10_level_list_end list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
+add_shot 10_level_list_end list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8 $STAR_PREFS" \
   $'wait 1.5\nclick MainMenu/LevelSelectButton\nwait 1.5\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\nwait 2\n'
 
 FAILED=0

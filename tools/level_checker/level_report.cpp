@@ -26,28 +26,30 @@ std::string Cell(const LevelReport& r, int column) {
     case 3:
       return r.fewestTurns < 0 ? "-" : std::to_string(r.fewestTurns);
     case 4:
-      return std::to_string(r.positions);
+      return r.storedPar > 0 ? std::to_string(r.storedPar) : "-";
     case 5:
-      return std::to_string(r.losePositions);
+      return std::to_string(r.positions);
     case 6:
-      return std::to_string(r.deadEnds);
+      return std::to_string(r.losePositions);
     case 7:
-      return std::to_string(r.stuck);
+      return std::to_string(r.deadEnds);
     case 8:
-      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : r.isTapMove ? "moves" : "-";
+      return std::to_string(r.stuck);
     case 9:
-      return std::to_string(r.hintSteps) + (r.isHintWin ? " win" : " NO WIN");
+      return r.isTapWin ? "wins" : r.isTapLose ? "loses" : r.isTapMove ? "moves" : "-";
     case 10:
+      return std::to_string(r.hintSteps) + (r.isHintWin ? " win" : " NO WIN");
+    case 11:
       return r.IsFailing() ? "FAIL" : "ok";
     default:
       return {};
   }
 }
 
-constexpr const char* kHeaders[] = {"level",     "spins", "winnable", "fewest",
-                                    "positions", "lost",  "dead ends", "stuck",
-                                    "tap",       "hint",  "verdict"};
-constexpr int kColumns = 11;
+constexpr const char* kHeaders[] = {"level",     "spins",     "winnable", "fewest", "par",
+                                    "positions", "lost",      "dead ends", "stuck", "tap",
+                                    "hint",      "verdict"};
+constexpr int kColumns = 12;
 
 }  // namespace
 
@@ -58,7 +60,8 @@ nlohmann::json ToJson(const LevelReport& r) {
                      {"changed", t.listChanged}});
   return {{"level", r.levelId},          {"error", r.error},
           {"spins", r.spinCount},        {"winnable", r.isWinnable},
-          {"fewest", r.fewestTurns},     {"positions", r.positions},
+          {"fewest", r.fewestTurns},     {"par", r.storedPar},
+          {"positions", r.positions},
           {"wins", r.winPositions},      {"losses", r.losePositions},
           {"deadEnds", r.deadEnds},      {"stuck", r.stuck},
           {"tapWin", r.isTapWin},
@@ -76,6 +79,7 @@ LevelReport ReportFromJson(const nlohmann::json& j) {
   r.spinCount = j.value("spins", 0);
   r.isWinnable = j.value("winnable", false);
   r.fewestTurns = j.value("fewest", -1);
+  r.storedPar = j.value("par", 0);
   r.positions = j.value("positions", 0);
   r.winPositions = j.value("wins", 0);
   r.losePositions = j.value("losses", 0);
@@ -129,6 +133,9 @@ std::string FormatTable(const std::vector<LevelReport>& reports, bool isMarkdown
     if (!r.hintNote.empty()) out << bullet << "level " << r.levelId << " hint: " << r.hintNote << '\n';
     if (!r.decoNote.empty())
       out << bullet << "level " << r.levelId << " decoration: " << r.decoNote << '\n';
+    if (r.IsParWrong())
+      out << bullet << "level " << r.levelId << " par: " << r.storedPar << " stored, "
+          << r.fewestTurns << " is the fewest\n";
   }
   return out.str();
 }

@@ -27,6 +27,8 @@ struct LevelReport {
   bool isWinnable = false;
   // Fewest turns to the win, -1 when there is none.
   int fewestTurns = -1;
+  // The par the level carries for its stars: it must be its fewest turns.
+  int storedPar = 0;
   int positions = 0;
   int winPositions = 0;
   int losePositions = 0;
@@ -47,10 +49,13 @@ struct LevelReport {
   std::vector<SolutionTurn> solution;
   double seconds = 0;
 
-  // Not winnable, won by a bare tap, a hint that does not lead to the win, or a decoration
-  // over a spin.
+  [[nodiscard]] bool IsParWrong() const noexcept { return isWinnable && storedPar != fewestTurns; }
+
+  // Not winnable, won by a bare tap, a hint that does not lead to the win, a decoration over
+  // a spin, or a par that is not the fewest turns.
   [[nodiscard]] bool IsFailing() const noexcept {
-    return !error.empty() || !isWinnable || isTapWin || !isHintWin || !decoNote.empty();
+    return !error.empty() || !isWinnable || isTapWin || !isHintWin || !decoNote.empty() ||
+           IsParWrong();
   }
 };
 

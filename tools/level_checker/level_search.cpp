@@ -40,6 +40,7 @@ LevelReport LevelSearch::Check(int levelId) {
     return report;
   }
   report.spinCount = session_.SpinCount();
+  report.storedPar = session_.StoredPar();
   for (const std::string& over : session_.DecorationsOverSpins())
     report.decoNote += (report.decoNote.empty() ? "" : "; ") + over;
   CheckTap(report);

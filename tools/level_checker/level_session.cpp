@@ -461,4 +461,6 @@ std::vector<std::uint8_t> LevelSession::Render(int& width, int& height) {
   return context.renderer->ReadPixels();
 }
 
+int LevelSession::StoredPar() const noexcept { return level_ ? level_->par : 0; }
+
 }  // namespace spinsight::levels

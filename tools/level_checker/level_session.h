@@ -63,6 +63,8 @@ class LevelSession {
 
   // The level's spins, Spin1, Spin2, … in the order of their numbers.
   [[nodiscard]] int SpinCount() const noexcept { return static_cast<int>(listSpin_.size()); }
+  // The par the loaded level carries; 0 when it names none.
+  [[nodiscard]] int StoredPar() const noexcept;
   [[nodiscard]] const std::string& SpinName(int spin) const;
   [[nodiscard]] std::vector<int> Angles() const;
   // Puts every spin at its quarter, no release.

@@ -19,6 +19,8 @@ A layout is a dict:
     pets:   {pet name: [target names]}
     drives: [(spin index, spin index)]        turning the first turns the second alike
     hint:   [(spin index, angle)]             the hint steps; tutorial: True for a hand
+    par:    the fewest turns that win, for the stars; the checker fails a level whose par
+            is not its fewest
     looks:  {ready, walk, extra_win, extra_lose, multi_lose}   the hero's poses and actions
     deco_shift: (dx, dy)                      moves the cloud, rainbow and rain from their
                                               spot (else moved only to keep clear of spins)
@@ -193,10 +195,11 @@ class Builder:
             {"kind": "AudioSource"},
             {"kind": "LevelSound", "winSound": WIN_SOUNDS[n % 3],
              "loseSound": LOSE_SOUNDS[n % 3]}]))
-        return {"name": "Level_%d" % n,
-                "components": [{"kind": "Level", "decoBefore": "Deco/Before",
-                                "decoWin": "Deco/Win", "decoLose": "Deco/Lose"}],
-                "children": children}
+        level = {"kind": "Level", "decoBefore": "Deco/Before", "decoWin": "Deco/Win",
+                 "decoLose": "Deco/Lose"}
+        if "par" in self.L:
+            level["par"] = self.L["par"]
+        return {"name": "Level_%d" % n, "components": [level], "children": children}
 
     def deco(self):
         # Up in the sky, out of the puzzle's way: a cloud that gives way to a rainbow or rain,

@@ -15,6 +15,7 @@
 
 #include "audio_test_support.h"
 #include "engine/audio/master_limiter.h"
+#include "engine/audio/mixer_backend.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ using audio_test::ScopedEnv;
 constexpr int kRate = 44100;  // the mixer's rate; the recording is 16-bit stereo at it
 
 // Plays `voices` copies of a -6 dBFS tone at once for `seconds` of game time and returns
-// the recording.
-std::vector<std::int16_t> Record(int voices, double seconds) {
+// the recording. With `firstLoops` the first copy loops, and so is streamed.
+std::vector<std::int16_t> Record(int voices, double seconds, bool firstLoops = false) {
   const fs::path file =
       fs::path(::testing::TempDir()) /
       ("master_mix_" + std::to_string(std::hash<std::string>{}(SPINSIGHT_SOURCE_DIR) % 1000000) +
@@ -42,7 +43,9 @@ std::vector<std::int16_t> Record(int voices, double seconds) {
     engine::AudioSystem audio(&log, &clock);
     EXPECT_EQ(audio.Open(engine::AudioMode::Paced), engine::AudioOutput::Device);
     const auto clip = LoadClip("tone_1s.ogg");
-    for (int i = 0; i < voices; ++i) (void)audio.Play({clip});
+    // Decoded first, so that the voices start in the same buffer of the device, in phase.
+    EXPECT_GT(engine::MixerBackend::DecodedLength(*clip), 0);
+    for (int i = 0; i < voices; ++i) (void)audio.Play({clip, 1, 1, firstLoops && i == 0});
     while (clock.TimeExact() < seconds) {
       clock.Tick();
       audio.Update(clock.TimeExact());
@@ -67,11 +70,14 @@ TEST(MasterMix, VoicesThatAddUpPastFullScaleComeOutUnderTheCeiling) {
   struct Case {
     int voices;
     bool isLimited;  // the sum goes past the knee
+    bool firstLoops = false;
   };
   const engine::MasterLimiter::Setup setup;
-  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}}) {
-    SCOPED_TRACE(std::to_string(c.voices) + " voices");
-    const std::vector<std::int16_t> samples = Record(c.voices, 1.5);
+  // A streamed voice starts apart from the channels, so it is only heard alone here: at its
+  // own level, the headroom taken off its volume and the limiter's makeup put back.
+  for (const Case c : {Case{1, false}, Case{3, true}, Case{6, true}, Case{1, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.voices) + " voices" + (c.firstLoops ? ", one streamed" : ""));
+    const std::vector<std::int16_t> samples = Record(c.voices, 1.5, c.firstLoops);
     ASSERT_FALSE(samples.empty());
     const int peak = PeakOf(samples);
     EXPECT_LE(peak, static_cast<int>(setup.ceiling * 32768) + 1);

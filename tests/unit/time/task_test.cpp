@@ -15,7 +15,7 @@ struct Owner : Component {};
 // Records the frame after each wait.
 Task Waits(const Clock* clock, std::vector<float> listWait, std::vector<std::uint64_t>* out) {
   for (const float w : listWait) {
-    co_await Seconds(w);
+    co_await Seconds{w};
     out->push_back(clock->Frame());
   }
 }
