@@ -128,11 +128,16 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   const Box clip = CurrentClip();
   const float h = static_cast<float>(height_);
   float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
+  float minX = minY, maxX = maxY;
   for (const Vec3 p : {quad.Apply({0, 0, 0}), quad.Apply({1, 0, 0}), quad.Apply({1, 1, 0}),
                        quad.Apply({0, 1, 0})}) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
+  // Wholly beside the clip (with a pixel to spare): no row would find a pixel.
+  if (maxX < static_cast<float>(clip.x0) - 1.0f || minX > static_cast<float>(clip.x1) + 1.0f) return;
   // Rows count down from the top; a row's centre is at y = h - row - 0.5.
   const int rowStart = std::max(clip.y0, static_cast<int>(std::floor(h - maxY)) - 1);
   const int rowEnd = std::min(clip.y1, static_cast<int>(std::ceil(h - minY)) + 1);
@@ -200,7 +205,24 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
               ey = source.y + source.height * (1.0f - inv.ty);
   const int stepX = static_cast<int>(std::lround(ax * kFixed)), stepY = static_cast<int>(std::lround(ay * kFixed));
 
+  // One opaque texel a pixel along the row, untinted: the texels are the pixels.
+  const bool isCopy = isPlain && stepX == 65536 && stepY == 0 && texture.IsOpaque();
+  auto copySpan = [=](std::uint8_t* d, std::uint8_t* end, int fx, int fy) {
+    const std::uint8_t* row = texels + static_cast<std::size_t>(std::clamp(fy >> 16, sy0, sy1)) * stride;
+    int tx = fx >> 16;
+    for (; d < end && tx < sx0; d += 4, ++tx) std::memcpy(d, row + static_cast<std::size_t>(sx0) * 4, 4);
+    const long long n = std::min<long long>((end - d) / 4, std::max(0, sx1 - tx + 1));
+    if (n > 0) {
+      std::memcpy(d, row + static_cast<std::size_t>(tx) * 4, static_cast<std::size_t>(n) * 4);
+      d += n * 4;
+    }
+    for (; d < end; d += 4) std::memcpy(d, row + static_cast<std::size_t>(sx1) * 4, 4);
+  };
   auto nearestSpan = [=](std::uint8_t* d, std::uint8_t* end, int fx, int fy) {
+    if (isCopy) {
+      copySpan(d, end, fx, fy);
+      return;
+    }
     for (; d < end; d += 4, fx += stepX, fy += stepY) {
       const int tx = std::clamp(fx >> 16, sx0, sx1), ty = std::clamp(fy >> 16, sy0, sy1);
       Over(d, tinted(Load(texels + static_cast<std::size_t>(ty) * stride + static_cast<std::size_t>(tx) * 4)));

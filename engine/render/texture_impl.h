@@ -15,6 +15,7 @@ struct Texture::Impl {
   std::uint64_t version = 0;
   bool isSmooth = true;
   std::vector<std::uint8_t> premultiplied;
+  bool isOpaque = false;  // every texel's alpha is 255, as of the premultiplied copy
   std::uint64_t premultipliedVersion = ~std::uint64_t{0};
 };
 
