@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_impl.h"
@@ -73,6 +77,64 @@ inline std::uint32_t Premultiplied(Color c) {
   auto channel = [a](float v) { return (static_cast<std::uint32_t>(ToByte(v)) * a + 127) / 255; };
   return channel(c.r) | channel(c.g) << 8 | channel(c.b) << 16 | a << 24;
 }
+
+// Per-channel tint factors k / 256 (R, G, B, A), each 0..256.
+struct Tint {
+  std::uint32_t r, g, b, a;
+};
+
+#if defined(__SSE2__)
+// Bilinear sample, tint and blend over the screen pixel in one go, four channels in 16-bit
+// lanes. The same integer steps as the scalar path below, so the same bytes: every product
+// and sum fits its lane, and the blend's special cases (opaque, empty) need no branch.
+class BilinearBlender {
+ public:
+  explicit BilinearBlender(Tint k)
+      : tint_(_mm_setr_epi16(static_cast<short>(k.r), static_cast<short>(k.g), static_cast<short>(k.b),
+                             static_cast<short>(k.a), 0, 0, 0, 0)) {}
+  void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                  std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
+    const __m128i zero = _mm_setzero_si128();
+    const int w11 = static_cast<int>((wx * wy + 128) >> 8), w10 = static_cast<int>(wx) - w11,
+              w01 = static_cast<int>(wy) - w11, w00 = 256 - static_cast<int>(wx + wy) + w11;
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10))), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11))), zero);
+    const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w10)));
+    const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)), _mm_set1_epi16(static_cast<short>(w11)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+    const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8);
+    // The screen times (255 - alpha) / 255, rounded.
+    const __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero);
+    __m128i kept = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
+                                 _mm_set1_epi16(0x80));
+    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
+    const __m128i out = _mm_packus_epi16(_mm_add_epi16(src, kept), zero);
+    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(out)));
+  }
+
+ private:
+  __m128i tint_;
+};
+#else
+class BilinearBlender {
+ public:
+  explicit BilinearBlender(Tint k) : k_(k) {}
+  void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                  std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
+    const std::uint32_t p = Bilinear(p00, p10, p01, p11, wx, wy);
+    Over(d, ((p & 0xff) * k_.r >> 8) | (((p >> 8) & 0xff) * k_.g >> 8) << 8 |
+                (((p >> 16) & 0xff) * k_.b >> 8) << 16 | ((p >> 24) * k_.a >> 8) << 24);
+  }
+
+ private:
+  Tint k_;
+};
+#endif
 
 // Narrows [lo, hi] to the x where 0 <= k x + c < 1.
 inline void Narrow(float k, float c, float& lo, float& hi) {
@@ -235,6 +297,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     });
     return;
   }
+  const BilinearBlender blend(Tint{kR, kG, kB, kA});
   Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
     // Texel centres sit at half coordinates.
     int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
@@ -260,7 +323,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
         const std::size_t x1 = static_cast<std::size_t>(std::clamp(ix + 1, sx0, sx1)) * 4;
         const std::uint8_t* r0 = texels + static_cast<std::size_t>(std::clamp(iy, sy0, sy1)) * stride;
         const std::uint8_t* r1 = texels + static_cast<std::size_t>(std::clamp(iy + 1, sy0, sy1)) * stride;
-        Over(d, tinted(Bilinear(Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy)));
+        blend(d, Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy);
       }
     };
     if (k1 < k0) {
@@ -271,7 +334,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     for (long long k = k0; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
       const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
       const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
-      Over(d, tinted(Bilinear(Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy)));
+      blend(d, Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy);
     }
     clamped(static_cast<int>(last - k1));
   });
