@@ -117,23 +117,26 @@ const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   Impl& d = *impl_;
   if (d.premultipliedVersion != d.version) {
     d.premultiplied.resize(d.pixels.size());
-    unsigned all = 255;
     for (std::size_t i = 0; i < d.pixels.size(); i += 4) {
       const unsigned a = d.pixels[i + 3];
-      all &= a;
       for (std::size_t c = 0; c < 3; ++c)
         d.premultiplied[i + c] = static_cast<std::uint8_t>((d.pixels[i + c] * a + 127) / 255);
       d.premultiplied[i + 3] = static_cast<std::uint8_t>(a);
     }
-    d.isOpaque = all == 255;
     d.premultipliedVersion = d.version;
   }
   return d.premultiplied;
 }
 
 bool Texture::IsOpaque() const {
-  (void)PremultipliedPixels();
-  return impl_->isOpaque;
+  Impl& d = *impl_;
+  if (d.opaqueVersion != d.version) {
+    unsigned all = 255;
+    for (std::size_t i = 3; i < d.pixels.size(); i += 4) all &= d.pixels[i];
+    d.isOpaque = all == 255;
+    d.opaqueVersion = d.version;
+  }
+  return d.isOpaque;
 }
 
 std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }

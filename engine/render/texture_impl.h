@@ -15,8 +15,10 @@ struct Texture::Impl {
   std::uint64_t version = 0;
   bool isSmooth = true;
   std::vector<std::uint8_t> premultiplied;
-  bool isOpaque = false;  // every texel's alpha is 255, as of the premultiplied copy
   std::uint64_t premultipliedVersion = ~std::uint64_t{0};
+  // Every texel's alpha is 255, as of opaqueVersion.
+  bool isOpaque = false;
+  std::uint64_t opaqueVersion = ~std::uint64_t{0};
 };
 
 // Where errors go when the caller gave no log.
