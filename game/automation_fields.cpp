@@ -4,6 +4,7 @@
 
 #include "engine/platform/automation.h"
 #include "game/game_controller.h"
+#include "game/level_stars.h"
 #include "puzzle/level.h"
 #include "puzzle/puzzle_automation.h"
 #include "services/global_variable.h"
@@ -38,6 +39,22 @@ nlohmann::json CurrentLevelId(engine::Scene&) {
   return game->currentLevelID;
 }
 
+nlohmann::json Turns(engine::Scene&) {
+  const Level* level = CurrentLevel();
+  return level ? level->turns : 0;
+}
+
+nlohmann::json Par(engine::Scene&) {
+  const Level* level = CurrentLevel();
+  return level ? level->par : 0;
+}
+
+// The best of the level in play, or of the one just won.
+nlohmann::json Stars(engine::Scene&) {
+  const GameController* game = GameController::instance;
+  return game && game->playedLevelID > 0 ? LevelStars::Best(game->playedLevelID) : 0;
+}
+
 nlohmann::json HintState(engine::Scene&) {
   Level* level = CurrentLevel();
   if (!level) return {{"step", 0}, {"count", 0}, {"shown", false}};
@@ -54,6 +71,9 @@ void AddAutomationFields(engine::Automation& automation) {
   automation.AddDumpField("level", CurrentLevelId);
   automation.AddDumpField("won", [](engine::Scene&) { return CurrentLevelFlag(&Level::isWin); });
   automation.AddDumpField("lost", [](engine::Scene&) { return CurrentLevelFlag(&Level::isLose); });
+  automation.AddDumpField("turns", Turns);
+  automation.AddDumpField("par", Par);
+  automation.AddDumpField("stars", Stars);
   automation.AddDumpField("hint", HintState);
   automation.AddDumpField("spins", &PuzzleAutomation::DumpSpins);
   automation.AddDumpField("items", &PuzzleAutomation::DumpItems);

@@ -7,9 +7,26 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(bash tools/build-jobs.sh)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for b in build/bench/bench_*; do
+  [[ -x "$b" && ! -d "$b" && "$b" != *.json ]] || continue
   echo "== $(basename "$b")"
-  taskset -c 0 "$b" "$@"
+  taskset -c 0 "$b" --benchmark_out="$b.json" --benchmark_out_format=json "$@"
 done
+# Goals measured above, each with its verdict.
+echo "== goals"
+python3 - build/bench/bench_level30_bench.json <<'EOF'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+goals = [("headless frame, level 30", "BM_Level30HeadlessFrame", 8.0),
+         ("software render, level 30, 720x1280", "BM_Level30SoftwareRender", 5.0)]
+for label, name, goal in goals:
+    run = runs.get(name)
+    if run is None or "error_message" in run:
+        print(f"{label}: goal <= {goal:g}, not measured, FAIL")
+        continue
+    unit, measured = run["time_unit"], run["real_time"]
+    verdict = "ok" if measured <= goal else "FAIL"
+    print(f"{label}: goal <= {goal:g} {unit}, measured {measured:.2f} {unit}, {verdict}")
+EOF
 # The level checker on every level, one worker per core (goal: under 30 s on the development
 # machine).
 echo "== spinsight-levels"

@@ -31,17 +31,18 @@ bool GamePlay::IsLevelIdle() {
   return true;
 }
 
-std::string GamePlay::TurnsCaption(int turns, int par) {
-  std::string caption = std::to_string(turns);
-  if (par > 0) caption += " / par " + std::to_string(par);
-  return caption;
-}
-
 void GamePlay::Update() {
   const GameController* game = GameController::instance;
   if (!turnsText || !game || !game->currentLevel) return;
-  std::string caption = TurnsCaption(game->currentLevel->turns, game->currentLevel->par);
-  if (turnsText->text != caption) turnsText->text = std::move(caption);
+  const int turns = game->currentLevel->turns, par = game->currentLevel->par;
+  if (turns == shownTurns_ && par == shownPar_) return;
+  shownTurns_ = turns;
+  shownPar_ = par;
+  // "3 / par 4" in the player's language; a level without a par shows the turns alone.
+  if (par > 0)
+    turnsText->SetKey("bar.turns", {std::to_string(turns), std::to_string(par)});
+  else
+    turnsText->SetLiteral(std::to_string(turns));
 }
 
 void GamePlay::OnClickSelectLevel() {

@@ -34,7 +34,6 @@ class GamePlay : public engine::Component {
   // level-list button is.
   void OnClickRestart();
 
-  [[nodiscard]] static std::string TurnsCaption(int turns, int par);
 
  protected:
   void Update() override;
@@ -42,6 +41,9 @@ class GamePlay : public engine::Component {
  private:
   // In play, the level taking input: not decided and nothing moving.
   [[nodiscard]] static bool IsLevelIdle();
+
+  // What the turns label shows now, so it is set only when it changes.
+  int shownTurns_ = -1, shownPar_ = -1;
 };
 
 }  // namespace spinsight

@@ -40,6 +40,7 @@ void Node::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  ++version_;
   OnHierarchyActivityChanged(was);
 }
 
@@ -63,6 +64,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   const bool was = raw->ActiveInHierarchy();  // parentless: its own flag
   raw->parent_ = this;
+  ++raw->version_;
   children_.push_back(std::move(child));
   if (scene_ != raw->scene_) {
     raw->SetSceneRecursive(scene_);
@@ -83,6 +85,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  ++version_;
   return self;
 }
 
@@ -99,13 +102,14 @@ void Node::SetParent(Node* parent, bool keepWorld) {
   std::unique_ptr<Node> self = DetachFromParent();
   if (!self) return;  // a root cannot be moved
   parent_ = parent;
+  ++version_;
   parent->children_.push_back(std::move(self));
   if (keepWorld) {
     SetPosition(pos);
     SetEulerAngles(rot);
     const Vec3 ps = parent->LossyScale();
-    localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                   localScale_.z};
+    SetLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                   localScale_.z});
   }
   if (oldScene != parent->scene_) {
     SetSceneRecursive(parent->scene_);
@@ -186,7 +190,7 @@ Affine Node::WorldMatrix() const {
 Vec3 Node::Position() const { return WorldMatrix().Apply({0, 0, 0}); }
 
 void Node::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->WorldMatrix().Inverse().Apply(world) : world;
+  SetLocalPosition(parent_ ? parent_->WorldMatrix().Inverse().Apply(world) : world);
 }
 
 Vec3 Node::EulerAngles() const {
@@ -198,13 +202,13 @@ Vec3 Node::EulerAngles() const {
 
 void Node::SetEulerAngles(Vec3 world) {
   if (!parent_) {
-    localEuler_ = world;
+    SetLocalEulerAngles(world);
     return;
   }
   const Affine p = parent_->WorldMatrix();
   const float parentZ = p.RotationDeg();
   const float z = p.Determinant() < 0 ? parentZ - world.z : world.z - parentZ;
-  localEuler_ = {world.x, world.y, NormalizeAngle(z)};
+  SetLocalEulerAngles({world.x, world.y, NormalizeAngle(z)});
 }
 
 Vec3 Node::LossyScale() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,11 +56,24 @@ class Node {
 
   // --- local transform
   [[nodiscard]] Vec3 LocalPosition() const noexcept { return localPosition_; }
-  void SetLocalPosition(Vec3 p) noexcept { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) noexcept {
+    localPosition_ = p;
+    ++version_;
+  }
   [[nodiscard]] Vec3 LocalEulerAngles() const noexcept { return localEuler_; }
-  void SetLocalEulerAngles(Vec3 e) noexcept { localEuler_ = e; }
+  void SetLocalEulerAngles(Vec3 e) noexcept {
+    localEuler_ = e;
+    ++version_;
+  }
   [[nodiscard]] Vec3 LocalScale() const noexcept { return localScale_; }
-  void SetLocalScale(Vec3 s) noexcept { localScale_ = s; }
+  void SetLocalScale(Vec3 s) noexcept {
+    localScale_ = s;
+    ++version_;
+  }
+  // Grows with every change of the local transform, the parent or the active flag. When the
+  // node and each ancestor still have the versions seen earlier, its world transform and its
+  // activity are unchanged too, which is cheaper to check than the transforms themselves.
+  [[nodiscard]] std::uint64_t Version() const noexcept { return version_; }
 
   // --- world transform
   [[nodiscard]] Affine LocalMatrix() const;
@@ -156,6 +170,7 @@ class Node {
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -42,9 +42,7 @@ Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 struct PhysicsWorld::Impl {
   struct Link {
     const Node* node;
-    Vec3 position;
-    float angle;
-    Vec3 scale;
+    std::uint64_t version;
   };
   // One collider's static body and what its fixtures were last built from.
   struct Entry {
@@ -60,6 +58,7 @@ struct PhysicsWorld::Impl {
     Vec2 position{};
     float angle = 0;
     float z = 0;
+    bool isLive = false;  // whether the body collides, as of the last rebuild
     std::vector<Link> chain;
   };
 
@@ -99,21 +98,27 @@ struct PhysicsWorld::Impl {
   void SyncEntry(Entry& e) {
     Collider2D& c = *e.collider;
     const Node* node = c.GetNode();
-    if (!node || !c.IsActiveAndEnabled()) {
+    if (!node || !c.enabled || c.IsDestroyed()) {
       SetBodyEnabled(e, false);
       return;
     }
     c.GetLocalShape(scratch);
     const bool shapeChanged = !e.hasGeometry || scratch != e.shape;
     if (!shapeChanged && SameChain(e, node)) {
-      SetBodyEnabled(e, true);
+      SetBodyEnabled(e, e.isLive);
       return;
     }
-    const Affine m = node->WorldMatrix();
-    if (!FiniteMatrix(m)) {
-      SetBodyEnabled(e, false);
-      return;
-    }
+    ++resyncs;
+    RecordChain(e, node);
+    e.isLive = Rebuild(e, *node, shapeChanged);
+    SetBodyEnabled(e, e.isLive);
+  }
+
+  // Brings the body's fixtures and transform up to the node; false when it cannot collide.
+  bool Rebuild(Entry& e, const Node& node, bool shapeChanged) {
+    if (!node.ActiveInHierarchy()) return false;
+    const Affine m = node.WorldMatrix();
+    if (!FiniteMatrix(m)) return false;
     const float angle = (m.a == 0 && m.b == 0) ? std::atan2(-m.c, m.d) : std::atan2(m.b, m.a);
     const float cs = std::cos(angle), sn = std::sin(angle);
     const std::array<float, 4> k{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d,
@@ -124,7 +129,7 @@ struct PhysicsWorld::Impl {
       if (!e.shape.isCircle) {
         e.pieces = SplitIntoConvexPieces(e.shape.points, b2_maxPolygonVertices);
         if (e.pieces.empty())
-          Error("Physics: the collider on '" + node->Path() +
+          Error("Physics: the collider on '" + node.Path() +
                 "' encloses no area or crosses itself; it does not collide");
       }
     }
@@ -141,27 +146,23 @@ struct PhysicsWorld::Impl {
       Churn();
     }
     e.z = m.tz;
-    RecordChain(e, node);
-    SetBodyEnabled(e, true);
+    return true;
   }
 
-  // The local transforms of the node and its ancestors as last synced: when none changed,
-  // the world transform did not either, and no trigonometry is needed to know it.
+  // The versions of the node and its ancestors as last synced: when none changed, neither
+  // did the world transform nor the activity.
   static bool SameChain(const Entry& e, const Node* node) {
     std::size_t i = 0;
     for (const Node* n = node; n; n = n->Parent(), ++i) {
       if (i == e.chain.size()) return false;
       const Link& l = e.chain[i];
-      if (l.node != n || l.position != n->LocalPosition() || l.angle != n->LocalEulerAngles().z ||
-          l.scale != n->LocalScale())
-        return false;
+      if (l.node != n || l.version != n->Version()) return false;
     }
     return i == e.chain.size();
   }
   static void RecordChain(Entry& e, const Node* node) {
     e.chain.clear();
-    for (const Node* n = node; n; n = n->Parent())
-      e.chain.push_back({n, n->LocalPosition(), n->LocalEulerAngles().z, n->LocalScale()});
+    for (const Node* n = node; n; n = n->Parent()) e.chain.push_back({n, n->Version()});
   }
 
   static bool Near(const std::array<float, 4>& x, const std::array<float, 4>& y) {
@@ -304,6 +305,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Entry>> entries;
   std::uint64_t nextSerial = 1;
   int churn = 0;
+  std::uint64_t resyncs = 0;
   ColliderShape scratch;
 };
 
@@ -375,5 +377,7 @@ std::vector<RaycastHit2D> PhysicsWorld::LinecastAll(Vec2 a, Vec2 b) {
 }
 
 std::size_t PhysicsWorld::ColliderCount() const noexcept { return impl_->entries.size(); }
+
+std::uint64_t PhysicsWorld::ResyncCount() const noexcept { return impl_->resyncs; }
 
 }  // namespace engine

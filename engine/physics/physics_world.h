@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,9 @@ class PhysicsWorld {
 
   // Colliders registered (created and not yet destroyed), whatever their state.
   [[nodiscard]] std::size_t ColliderCount() const noexcept;
+  // Colliders re-read from their nodes so far: a collider whose shape, node and ancestors are
+  // unchanged since its last sync is not re-read.
+  [[nodiscard]] std::uint64_t ResyncCount() const noexcept;
 
  private:
   friend class Collider2D;

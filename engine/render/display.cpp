@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/render/render_path.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/software_renderer.h"
 
@@ -80,6 +83,31 @@ struct Display::Impl {
 
 namespace {
 
+// The GL_RENDERER string of a GL renderer's context (current once the renderer is made);
+// empty for any other kind of renderer.
+std::string GlRendererName(std::string_view sdlName) {
+  if (sdlName.substr(0, 6) != "opengl") return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Gives up an accelerated renderer that draws on the CPU anyway.
+void DropCpuRasteriser(Display::Impl& d) {
+  SDL_RendererInfo info{};
+  const std::string sdlName = SDL_GetRendererInfo(d.sdl, &info) == 0 && info.name ? info.name : "";
+  const std::string gl = GlRendererName(sdlName);
+  const char* override = std::getenv(kRenderPathVariable);
+  if (ChooseRenderPath(sdlName, gl, override ? override : "") == RenderPath::Hardware) return;
+  d.log->Info("Renderer: " + (gl.empty() ? sdlName : gl) +
+              " draws on the CPU; the game's own software renderer is used instead (" +
+              kRenderPathVariable + "=hardware keeps it)");
+  SDL_DestroyRenderer(d.sdl);
+  d.sdl = nullptr;
+}
+
 std::string OpenHeadless(Display::Impl& d) {
   // Over whatever the environment says: headless must never need a display.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -126,6 +154,7 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
                                                  SDL_RENDERER_TARGETTEXTURE);
     if (!d.sdl)
       d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (d.sdl) DropCpuRasteriser(d);
   }
   if (!d.sdl) {
     // Without this the window surface itself goes through a hidden accelerated renderer.

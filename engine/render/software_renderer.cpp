@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/platform/log.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_impl.h"
@@ -74,6 +78,64 @@ inline std::uint32_t Premultiplied(Color c) {
   return channel(c.r) | channel(c.g) << 8 | channel(c.b) << 16 | a << 24;
 }
 
+// Per-channel tint factors k / 256 (R, G, B, A), each 0..256.
+struct Tint {
+  std::uint32_t r, g, b, a;
+};
+
+#if defined(__SSE2__)
+// Bilinear sample, tint and blend over the screen pixel in one go, four channels in 16-bit
+// lanes. The same integer steps as the scalar path below, so the same bytes: every product
+// and sum fits its lane, and the blend's special cases (opaque, empty) need no branch.
+class BilinearBlender {
+ public:
+  explicit BilinearBlender(Tint k)
+      : tint_(_mm_setr_epi16(static_cast<short>(k.r), static_cast<short>(k.g), static_cast<short>(k.b),
+                             static_cast<short>(k.a), 0, 0, 0, 0)) {}
+  void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                  std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
+    const __m128i zero = _mm_setzero_si128();
+    const int w11 = static_cast<int>((wx * wy + 128) >> 8), w10 = static_cast<int>(wx) - w11,
+              w01 = static_cast<int>(wy) - w11, w00 = 256 - static_cast<int>(wx + wy) + w11;
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10))), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11))), zero);
+    const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w10)));
+    const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)), _mm_set1_epi16(static_cast<short>(w11)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+    const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8);
+    // The screen times (255 - alpha) / 255, rounded.
+    const __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero);
+    __m128i kept = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
+                                 _mm_set1_epi16(0x80));
+    kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
+    const __m128i out = _mm_packus_epi16(_mm_add_epi16(src, kept), zero);
+    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(out)));
+  }
+
+ private:
+  __m128i tint_;
+};
+#else
+class BilinearBlender {
+ public:
+  explicit BilinearBlender(Tint k) : k_(k) {}
+  void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                  std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
+    const std::uint32_t p = Bilinear(p00, p10, p01, p11, wx, wy);
+    Over(d, ((p & 0xff) * k_.r >> 8) | (((p >> 8) & 0xff) * k_.g >> 8) << 8 |
+                (((p >> 16) & 0xff) * k_.b >> 8) << 16 | ((p >> 24) * k_.a >> 8) << 24);
+  }
+
+ private:
+  Tint k_;
+};
+#endif
+
 // Narrows [lo, hi] to the x where 0 <= k x + c < 1.
 inline void Narrow(float k, float c, float& lo, float& hi) {
   if (std::fabs(k) < 1e-12f) {
@@ -128,11 +190,16 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   const Box clip = CurrentClip();
   const float h = static_cast<float>(height_);
   float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
+  float minX = minY, maxX = maxY;
   for (const Vec3 p : {quad.Apply({0, 0, 0}), quad.Apply({1, 0, 0}), quad.Apply({1, 1, 0}),
                        quad.Apply({0, 1, 0})}) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
+  // Wholly beside the clip (with a pixel to spare): no row would find a pixel.
+  if (maxX < static_cast<float>(clip.x0) - 1.0f || minX > static_cast<float>(clip.x1) + 1.0f) return;
   // Rows count down from the top; a row's centre is at y = h - row - 0.5.
   const int rowStart = std::max(clip.y0, static_cast<int>(std::floor(h - maxY)) - 1);
   const int rowEnd = std::min(clip.y1, static_cast<int>(std::ceil(h - minY)) + 1);
@@ -200,7 +267,24 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
               ey = source.y + source.height * (1.0f - inv.ty);
   const int stepX = static_cast<int>(std::lround(ax * kFixed)), stepY = static_cast<int>(std::lround(ay * kFixed));
 
+  // One opaque texel a pixel along the row, untinted: the texels are the pixels.
+  const bool isCopy = isPlain && stepX == 65536 && stepY == 0 && texture.IsOpaque();
+  auto copySpan = [=](std::uint8_t* d, std::uint8_t* end, int fx, int fy) {
+    const std::uint8_t* row = texels + static_cast<std::size_t>(std::clamp(fy >> 16, sy0, sy1)) * stride;
+    int tx = fx >> 16;
+    for (; d < end && tx < sx0; d += 4, ++tx) std::memcpy(d, row + static_cast<std::size_t>(sx0) * 4, 4);
+    const long long n = std::min<long long>((end - d) / 4, std::max(0, sx1 - tx + 1));
+    if (n > 0) {
+      std::memcpy(d, row + static_cast<std::size_t>(tx) * 4, static_cast<std::size_t>(n) * 4);
+      d += n * 4;
+    }
+    for (; d < end; d += 4) std::memcpy(d, row + static_cast<std::size_t>(sx1) * 4, 4);
+  };
   auto nearestSpan = [=](std::uint8_t* d, std::uint8_t* end, int fx, int fy) {
+    if (isCopy) {
+      copySpan(d, end, fx, fy);
+      return;
+    }
     for (; d < end; d += 4, fx += stepX, fy += stepY) {
       const int tx = std::clamp(fx >> 16, sx0, sx1), ty = std::clamp(fy >> 16, sy0, sy1);
       Over(d, tinted(Load(texels + static_cast<std::size_t>(ty) * stride + static_cast<std::size_t>(tx) * 4)));
@@ -213,6 +297,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     });
     return;
   }
+  const BilinearBlender blend(Tint{kR, kG, kB, kA});
   Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
     // Texel centres sit at half coordinates.
     int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
@@ -238,7 +323,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
         const std::size_t x1 = static_cast<std::size_t>(std::clamp(ix + 1, sx0, sx1)) * 4;
         const std::uint8_t* r0 = texels + static_cast<std::size_t>(std::clamp(iy, sy0, sy1)) * stride;
         const std::uint8_t* r1 = texels + static_cast<std::size_t>(std::clamp(iy + 1, sy0, sy1)) * stride;
-        Over(d, tinted(Bilinear(Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy)));
+        blend(d, Load(r0 + x0), Load(r0 + x1), Load(r1 + x0), Load(r1 + x1), wx, wy);
       }
     };
     if (k1 < k0) {
@@ -249,7 +334,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     for (long long k = k0; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
       const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
       const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
-      Over(d, tinted(Bilinear(Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy)));
+      blend(d, Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy);
     }
     clamped(static_cast<int>(last - k1));
   });

@@ -199,6 +199,19 @@ const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   return d.premultiplied;
 }
 
+bool Texture::IsOpaque() const {
+  Impl& d = *impl_;
+  if (d.opaqueVersion != d.version) {
+    // Read through Decoded(): an image not decoded yet has no pixels to judge.
+    const std::vector<std::uint8_t>& pixels = d.Decoded();
+    unsigned all = 255;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
+    d.isOpaque = !pixels.empty() && all == 255;
+    d.opaqueVersion = d.version;
+  }
+  return d.isOpaque;
+}
+
 std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }
 std::uint64_t Texture::Version() const noexcept { return impl_->version; }
 void Texture::SetSmooth(bool smooth) noexcept { impl_->isSmooth = smooth; }

@@ -35,6 +35,8 @@ class Texture {
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const;
   // The pixels with colour multiplied by alpha, made on first use after a change.
   [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
+  // Every texel fully opaque (worked out on first use after a change).
+  [[nodiscard]] bool IsOpaque() const;
   // Replaces the pixels (same size; a mismatch is ignored and returns false), e.g. a video frame.
   bool UpdatePixels(const std::uint8_t* rgba, std::size_t size);
   // Smooth (bilinear) scaling when the renderer supports it; off draws nearest texels.

@@ -19,6 +19,9 @@ struct Texture::Impl {
   bool isSmooth = true;
   std::vector<std::uint8_t> premultiplied;
   std::uint64_t premultipliedVersion = ~std::uint64_t{0};
+  // Every texel's alpha is 255, as of opaqueVersion.
+  bool isOpaque = false;
+  std::uint64_t opaqueVersion = ~std::uint64_t{0};
 
   // The pixels, decoded from the file on first use (by any thread).
   std::vector<std::uint8_t>& Decoded();

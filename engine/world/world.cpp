@@ -18,6 +18,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "engine/ui/string_table.h"
 
 namespace engine {
 
@@ -36,7 +37,8 @@ World::World(std::unique_ptr<Clock> clock)
       renderer_(std::make_unique<NullRenderer>()),
       links_(std::make_unique<LinkOpener>()),
       reachability_(std::make_unique<Reachability>()),
-      automation_(std::make_unique<Automation>()) {
+      automation_(std::make_unique<Automation>()),
+      strings_(std::make_unique<StringTable>(log_.get())) {
   context_.clock = clock_.get();
   context_.log = log_.get();
   context_.prefs = prefs_.get();
@@ -52,6 +54,7 @@ World::World(std::unique_ptr<Clock> clock)
   context_.links = links_.get();
   context_.reachability = reachability_.get();
   context_.automation = automation_.get();
+  context_.strings = strings_.get();
   automation_->AddControl("network", [this](std::string_view value, std::string& error) {
     if (value != "0" && value != "1") {
       error = "network takes 0 or 1";

@@ -22,6 +22,7 @@ class Renderer;
 class ResourceLoader;
 class Scene;
 class Settings;
+class StringTable;
 
 // One running game: every engine service, the scene, and the frame step. Each service exists
 // from construction as its null object, which does nothing harmful: a silent log, the
@@ -29,7 +30,8 @@ class Settings;
 // keeps time without a device until opened, physics with no colliders, a renderer that draws
 // nothing on a 720 x 1280 screen, an HTTP client with no transfers, a resource loader over an
 // empty data root, no data folder, a link opener that only logs, the real reachability check,
-// and an automation table holding only the `network` control (which overrides that check).
+// an automation table holding only the `network` control (which overrides that check), and a
+// string table with no texts (a text key shows as itself).
 // Install() puts a real one in its place; do that before the scene is first reached, since
 // components keep the services they were created with.
 //
@@ -70,6 +72,7 @@ class World {
   [[nodiscard]] LinkOpener& GetLinks() const noexcept { return *links_; }
   [[nodiscard]] Reachability& GetReachability() const noexcept { return *reachability_; }
   [[nodiscard]] Automation& GetAutomation() const noexcept { return *automation_; }
+  [[nodiscard]] StringTable& GetStrings() const noexcept { return *strings_; }
   // Null without a display.
   [[nodiscard]] Display* GetDisplay() const noexcept { return display_.get(); }
   [[nodiscard]] EngineContext& Context() noexcept { return context_; }
@@ -133,6 +136,7 @@ class World {
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<Reachability> reachability_;
   std::unique_ptr<Automation> automation_;
+  std::unique_ptr<StringTable> strings_;
   std::unique_ptr<Display> display_;
   EngineContext context_;
   std::unique_ptr<Scene> scene_;

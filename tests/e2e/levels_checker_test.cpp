@@ -35,7 +35,8 @@ fs::path Scratch() {
 // A data folder of the game's own data with the fixture levels in place of its levels.
 fs::path FixtureData() {
   const fs::path data = Scratch() / "data";
-  if (fs::exists(data / "levels")) return data;
+  // Made anew each run: a folder left by an older build would miss data added since.
+  fs::remove_all(data);
   fs::create_directories(data);
   for (const auto& entry : fs::directory_iterator(SPINSIGHT_DATA_DIR))
     if (entry.path().filename() != "levels")

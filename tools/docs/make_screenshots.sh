@@ -34,6 +34,9 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export SDL_AUDIODRIVER=dummy
 export XDG_CACHE_HOME="$WORK/cache"
+# The window pictures show the GL path: Xvfb's only GL draws on the CPU, which the game would
+# otherwise leave for its own software renderer (the pixels of headless/).
+export SPINSIGHT_RENDERER=hardware
 
 log() { echo "make_screenshots: $*" >&2; }
 

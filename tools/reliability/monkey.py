@@ -28,7 +28,7 @@ import common
 WIDTH, HEIGHT = 720, 1280
 SETS = ["ads.fill", "ads.fail", "ads.reward", "network"]
 BLIND_END = re.compile(r"^line (\d+): (no active, interactable button|\d+ buttons match|"
-                       r"no spin ')", re.M)
+                       r"no spin '|button '[^']*' has no area on screen)", re.M)
 
 
 def strip_comments(text):

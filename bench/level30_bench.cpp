@@ -1,0 +1,77 @@
+// Level 30 (the heaviest level) loaded headless from the game's data. Timed: one headless
+// frame at rest (physics sync and step, scene update; goal ≤ 8 µs) and one full render on the
+// software renderer at 720 × 1280 (goal ≤ 5 ms).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/assets/resource_loader.h"
+#include "engine/core/context.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/software_renderer.h"
+#include "engine/time/clock.h"
+#include "engine/world/world.h"
+#include "game/game_controller.h"
+
+namespace {
+
+class LevelWorld {
+ public:
+  explicit LevelWorld(int id) {
+    engine::Node* cameraNode = scene.Root()->CreateChild("Camera");
+    cameraNode->SetPosition({0, 0, -10});
+    camera = cameraNode->AddComponent<engine::Camera>();
+    camera->orthographicSize = 6.4f;
+    game = scene.Root()->CreateChild("Game")->AddComponent<spinsight::GameController>();
+    game->LoadLevel(id);
+    // Let the level settle: start hooks, first layout, any entry tween.
+    for (int i = 0; i < 240; ++i) Frame();
+  }
+
+  void Frame() { world.Step(); }
+
+  engine::World world;
+  engine::Log& log = world.GetLog();
+  engine::ResourceLoader& loader =
+      world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &log));
+  engine::PhysicsWorld& physics = world.GetPhysics();
+  engine::Input& input = world.GetInput();
+  engine::SoftwareRenderer& renderer =
+      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280, &log));
+  engine::Scene& scene = world.GetScene();
+  engine::Camera* camera = nullptr;
+  spinsight::GameController* game = nullptr;
+};
+
+void BM_Level30HeadlessFrame(benchmark::State& state) {
+  LevelWorld world(30);
+  if (!world.game->currentLevel) {
+    state.SkipWithError("level 30 did not load");
+    return;
+  }
+  for (auto _ : state) world.Frame();
+  state.counters["colliders"] = static_cast<double>(world.physics.ColliderCount());
+}
+BENCHMARK(BM_Level30HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Level30SoftwareRender(benchmark::State& state) {
+  LevelWorld world(30);
+  if (!world.game->currentLevel) {
+    state.SkipWithError("level 30 did not load");
+    return;
+  }
+  for (auto _ : state) {
+    world.camera->Render();
+    world.renderer.EndFrame();
+    benchmark::DoNotOptimize(world.renderer.Pixels().data());
+  }
+  state.SetLabel("720x1280");
+}
+BENCHMARK(BM_Level30SoftwareRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
