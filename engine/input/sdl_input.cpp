@@ -59,23 +59,28 @@ struct SdlInput::Impl {
   bool hasSubsystem = false;
   std::vector<SDL_GameController*> listPad;
 
+  [[nodiscard]] std::vector<SDL_GameController*>::iterator Find(SDL_JoystickID id) {
+    return std::find_if(listPad.begin(), listPad.end(), [id](SDL_GameController* pad) {
+      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+    });
+  }
+
   void Open(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
+    // Pads plugged in before the start arrive once more as "added" events.
+    if (Find(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != listPad.end()) return;
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (!pad) {
       log->Error(std::string("cannot open gamepad: ") + SDL_GetError());
       return;
     }
-    if (std::find(listPad.begin(), listPad.end(), pad) != listPad.end()) return;  // seen at start
     listPad.push_back(pad);
     const char* name = SDL_GameControllerName(pad);
     log->Info(std::string("gamepad connected: ") + (name ? name : "unnamed"));
   }
 
   void Close(SDL_JoystickID id) {
-    const auto it = std::find_if(listPad.begin(), listPad.end(), [id](SDL_GameController* pad) {
-      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
-    });
+    const auto it = Find(id);
     if (it == listPad.end()) return;
     SDL_GameControllerClose(*it);
     listPad.erase(it);
@@ -90,7 +95,6 @@ SdlInput::SdlInput(Log& log) : impl_(std::make_unique<Impl>()) {
     log.Error(std::string("no gamepads: ") + SDL_GetError());
     return;
   }
-  // Pads already plugged in also arrive as "added" events; Open ignores the second sighting.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) impl_->Open(i);
 }
 
