@@ -232,7 +232,17 @@ void FocusRing::Update() {
     levelLiveness_ = level ? level->Liveness() : std::weak_ptr<const void>();
     SetFocus(nullptr);
   }
-  if (const engine::Input* input = Context().input) {
+  const engine::Input* input = Context().input;
+  // The pointer takes over: the ring goes until a key brings it back.
+  if (input && input->GetButtonDown()) SetFocus(nullptr);
+  const bool hasPresses = input && (!input->KeyPresses().empty() || !input->PadPresses().empty());
+  // A player on the pointer pays nothing for the focus.
+  if (!hasPresses && !Focused()) {
+    for (engine::RectTransform* ring : {spinRing, buttonFrame})
+      if (ring) ring->GetNode()->SetActive(false);
+    return;
+  }
+  if (input) {
     for (const engine::KeyPress& press : input->KeyPresses()) Apply(ActionOfKey(press));
     for (const engine::PadButton button : input->PadPresses()) Apply(ActionOfPad(button));
   }

@@ -21,7 +21,7 @@ class RotateObject;
 // in play, or between the buttons a tap could reach on the screen in front; they turn the
 // focused spin a quarter, press the focused button, and go back, restart or ask for the hint.
 // Whatever a tap would not reach (an item moves, a popup or fade covers it) keys do not reach
-// either. A level starts with nothing focused.
+// either. A level starts with nothing focused, and a press of the pointer ends the focus.
 class FocusRing : public engine::Component {
   SPINSIGHT_KIND(FocusRing)
  public:

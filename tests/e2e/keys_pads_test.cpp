@@ -220,14 +220,17 @@ TEST(KeysRefused, WhereATapWouldBe) {
   EXPECT_EQ(dumps[2]["won"], true);
 }
 
-TEST(KeysRefused, WhileASpinIsHeldByThePointer) {
+TEST(KeysRefused, APointerPressEndsTheFocusSoAHeldSpinTakesNoKey) {
   // Spin1 of level 1 sits at the screen's middle; the press takes it and holds it.
-  const std::string held = "wait 1.2\nkey Tab\npress 460 610\nkey Q\nwait 0.3\ndump\nrelease 460 610\nwait 0.3\ndump\n";
+  const std::string held =
+      "wait 1.2\nkey Tab\ndump\npress 460 610\nkey Q\nwait 0.3\ndump\nrelease 460 610\nwait 0.3\ndump\n";
   const auto dumps = Play("keys_held", held);
-  ASSERT_EQ(dumps.size(), 2u);
-  ASSERT_EQ(dumps[0]["spins"][0]["held"], true) << "the press missed the spin";
-  EXPECT_EQ(dumps[0]["spins"][0]["angle"], 0.0);
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["focus"], "Main/LevelParent/Level_1/Spin1");
+  ASSERT_EQ(dumps[1]["spins"][0]["held"], true) << "the press missed the spin";
+  EXPECT_TRUE(dumps[1]["focus"].is_null());
   EXPECT_EQ(dumps[1]["spins"][0]["angle"], 0.0);
+  EXPECT_EQ(dumps[2]["spins"][0]["angle"], 0.0);
 }
 
 TEST(KeysShortcuts, HAsksForTheHint) {
