@@ -1,5 +1,7 @@
 #include "engine/platform/automation.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Automation& Automation::Instance() {
@@ -7,13 +9,19 @@ Automation& Automation::Instance() {
   return instance;
 }
 
-void Automation::AddDumpField(std::string name, DumpField field) {
+void Automation::AddDumpField(std::string name, DumpField field, NullField null) {
+  std::erase(listNullShown_, name);
+  if (null == NullField::Shown) listNullShown_.push_back(name);
   for (auto& [n, f] : dumpFields_)
     if (n == name) {
       f = std::move(field);
       return;
     }
   dumpFields_.emplace_back(std::move(name), std::move(field));
+}
+
+bool Automation::IsNullShown(std::string_view name) const {
+  return std::find(listNullShown_.begin(), listNullShown_.end(), name) != listNullShown_.end();
 }
 
 void Automation::AddControl(std::string name, Control control) {

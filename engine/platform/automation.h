@@ -30,9 +30,13 @@ class Automation {
   };
   using SpinLocator = std::function<std::optional<Grip>(Scene&, std::string_view name)>;
 
+  // Whether a field that returns null is left out of the dump (the default) or shown as null.
+  enum class NullField { LeftOut, Shown };
+
   static Automation& Instance();
 
-  void AddDumpField(std::string name, DumpField field);
+  void AddDumpField(std::string name, DumpField field, NullField null = NullField::LeftOut);
+  [[nodiscard]] bool IsNullShown(std::string_view name) const;
   void AddControl(std::string name, Control control);
   // For controls that live with an object rather than the program.
   void RemoveControl(std::string_view name);
@@ -47,6 +51,7 @@ class Automation {
 
  private:
   std::vector<std::pair<std::string, DumpField>> dumpFields_;
+  std::vector<std::string> listNullShown_;
   std::vector<std::pair<std::string, Control>> controls_;
   SpinLocator spinLocator_;
 };
