@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "engine/input/input.h"
+
 namespace spinsight::app {
 
 namespace {
@@ -48,6 +50,8 @@ const std::map<std::string_view, Shape>& Shapes() {
       {"drag", {K::Drag, 5, 0, false, false, "drag X1 Y1 X2 Y2 SECONDS"}},
       {"click", {K::Click, 0, 0, true, false, "click PATH"}},
       {"turn", {K::Turn, 1, 1, true, false, "turn SPIN DEGREES [SECONDS]"}},
+      {"key", {K::Key, 0, 0, true, false, "key [Shift+]NAME"}},
+      {"pad", {K::Pad, 0, 0, true, false, "pad BUTTON"}},
       {"dump", {K::Dump, 0, 0, false, false, "dump"}},
       {"screenshot", {K::Screenshot, 0, 0, true, false, "screenshot FILE"}},
       {"set", {K::Set, 0, 0, true, true, "set NAME VALUE"}},
@@ -86,6 +90,16 @@ std::optional<std::string> ParseLine(std::string_view raw, int lineNo, ScriptCom
     if (!number) return "'" + std::string(words[next]) + "' is not a number; " + usage;
     out.numbers.push_back(*number);
   }
+  if (shape.kind == ScriptCommand::Kind::Key) {
+    constexpr std::string_view kShift = "Shift+";
+    if (out.text.size() > kShift.size() && out.text.starts_with(kShift)) {
+      out.isShift = true;
+      out.text.erase(0, kShift.size());
+    }
+    if (!engine::KeyFromName(out.text)) return "unknown key '" + out.text + "'";
+  }
+  if (shape.kind == ScriptCommand::Kind::Pad && !engine::PadButtonFromName(out.text))
+    return "unknown gamepad button '" + out.text + "'";
   const bool timed = shape.kind == ScriptCommand::Kind::Wait || shape.kind == ScriptCommand::Kind::Drag ||
                      (shape.kind == ScriptCommand::Kind::Turn && out.numbers.size() == 2);
   if (timed && out.numbers.back() < 0) return "a time cannot be negative";

@@ -8,12 +8,13 @@ namespace spinsight::app {
 
 // One parsed line of an automation script. Coordinates are screen pixels from the top-left.
 struct ScriptCommand {
-  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Click, Turn, Dump, Screenshot, Set, Quit };
+  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Click, Turn, Key, Pad, Dump, Screenshot, Set, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   std::vector<float> numbers;  // in the order they appear
-  std::string text;            // PATH, SPIN, FILE or NAME
+  std::string text;            // PATH, SPIN, FILE, NAME or BUTTON (KEY without its Shift+)
   std::string value;           // VALUE of `set`
+  bool isShift = false;        // `key Shift+NAME`
 };
 
 // The longest time one command may take, in game seconds: a script is a test run, and a

@@ -138,6 +138,14 @@ bool ScriptDriver::Execute(const ScriptCommand& cmd, std::string& error) {
       return Click(cmd.text, error);
     case K::Turn:
       return Turn(cmd.text, n[0], n.size() > 1 ? n[1] : kDefaultTurnSeconds, error);
+    case K::Key:
+      input.FeedKey({*engine::KeyFromName(cmd.text), cmd.isShift});
+      Frame();
+      return true;
+    case K::Pad:
+      input.FeedPadButton(*engine::PadButtonFromName(cmd.text));
+      Frame();
+      return true;
     case K::Dump:
       Dump();
       return true;
@@ -225,9 +233,10 @@ void ScriptDriver::Dump() {
   // A dump acknowledges what it shows: the stored values are on disk first.
   runtime_.GetPrefs().Flush();
   j["prefs"] = runtime_.GetPrefs().ToJson();
-  for (const auto& [name, field] : runtime_.GetWorld().GetAutomation().DumpFields()) {
+  const engine::Automation& automation = runtime_.GetWorld().GetAutomation();
+  for (const auto& [name, field] : automation.DumpFields()) {
     nlohmann::json value = field(runtime_.GetScene());
-    if (!value.is_null()) j[name] = std::move(value);
+    if (!value.is_null() || automation.IsNullShown(name)) j[name] = std::move(value);
   }
   out_ << j.dump() << std::endl;
 }

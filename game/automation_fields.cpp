@@ -10,6 +10,7 @@
 #include "services/global_variable.h"
 #include "services/qu_crossinstall.h"
 #include "services/show_ads.h"
+#include "ui/focus_ring.h"
 #include "ui/list_level.h"
 #include "ui/ui_controller.h"
 
@@ -78,6 +79,7 @@ void AddAutomationFields(engine::Automation& automation) {
   automation.AddDumpField("spins", &PuzzleAutomation::DumpSpins);
   automation.AddDumpField("items", &PuzzleAutomation::DumpItems);
   automation.AddLocator("spin", &PuzzleAutomation::LocateSpin);
+  automation.AddDumpField("focus", &FocusRing::AutomationState, engine::Automation::NullField::Shown);
   automation.AddDumpField("list", &ListLevel::AutomationState);
   automation.AddDumpField("screen", [](engine::Scene& scene) -> nlohmann::json {
     return UIController::AutomationScreen(scene);

@@ -44,15 +44,6 @@ float TidyAngle(float degrees) {
   return a;
 }
 
-// How far the press area reaches from the spin's centre.
-float Reach(const engine::Collider2D& area, engine::Vec2 centre) {
-  const engine::ColliderShape shape = area.WorldShape();
-  if (shape.isCircle) return (shape.center - centre).Length() + shape.radius;
-  float reach = 0;
-  for (const engine::Vec2& p : shape.points) reach = std::max(reach, (p - centre).Length());
-  return reach;
-}
-
 // Whether a press at `world` would take the spin, asked exactly as the spin asks it; every
 // collider is left as it was.
 bool PressHits(RotateObject& spin, engine::PhysicsWorld& physics, engine::Vec2 world) {
@@ -129,7 +120,7 @@ std::optional<engine::Automation::Grip> PuzzleAutomation::LocateSpin(engine::Sce
   if (!spin || !spin->col) return std::nullopt;
 
   const engine::Vec2 centre = spin->GetNode()->Position().XY();
-  const float reach = Reach(*spin->col, centre);
+  const float reach = spin->Reach();
   const engine::Vec2 screen = camera->ScreenSize();
   std::vector<engine::Vec2> listItemPoint;
   for (const ItemObject* item : level->listItem)

@@ -1,5 +1,6 @@
 #include "puzzle/rotate_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,16 @@ float RotateObject::GetCurrentRotationZ() const {
   return z;
 }
 
+float RotateObject::Reach() const {
+  if (!col) return 0;
+  const engine::Vec2 centre = GetNode()->Position().XY();
+  const engine::ColliderShape shape = col->WorldShape();
+  if (shape.isCircle) return (shape.center - centre).Length() + shape.radius;
+  float reach = 0;
+  for (const engine::Vec2& p : shape.points) reach = std::max(reach, (p - centre).Length());
+  return reach;
+}
+
 void RotateObject::Start() {
   listItemInsideSpin = GetNode()->GetComponentsInChildren<ItemObject>();
   defaultScale = GetNode()->LocalScale();
@@ -59,7 +70,7 @@ void RotateObject::Update() {
   if (input.GetButtonDown() && !InputUtil::CheckTouchUI() && !isMousePressed)
     Press(pointer, world.XY());
   if (input.GetButton() && isMousePressed) Drag(pointer);
-  if (input.GetButtonUp()) Release(*level);
+  if (input.GetButtonUp()) Release(*level, GetCurrentRotationZ());
 }
 
 void RotateObject::Press(engine::Vec2 pointer, engine::Vec2 world) {
@@ -93,15 +104,41 @@ void RotateObject::Drag(engine::Vec2 pointer) {
   if (IsMouseMoved() && SoundManager::instance) SoundManager::instance->PlaySpin();
 }
 
-void RotateObject::Release(Level& level) {
+bool RotateObject::TurnQuarter(int direction) {
+  Level* level = Level::Of(*this);
+  if (!level || level->isWin || level->isLose || level->ExistsAnObjectIsMoving()) return false;
+  const std::vector<RotateObject*> spins = level->GetNode()->GetComponentsInChildren<RotateObject>();
+  for (const RotateObject* spin : spins)
+    if (spin->isMousePressed) return false;
+  float aim = RestingZ() + 90.0f * static_cast<float>(direction);
+  if (aim > 180.0f) aim -= 360.0f;
+  if (aim <= -180.0f) aim += 360.0f;
+  const RotateObject* driven = isDependent ? neighbor : nullptr;
+  // A press while the last one still snaps goes on with that turn (a quick double press is a
+  // half turn), so it counts as one turn, as a drag to the half would.
+  const bool isNewTurn = !snap_.IsActive();
+  for (RotateObject* spin : spins) {
+    const float from = spin->RestingZ();
+    spin->snap_.Kill();
+    spin->Release(*level, spin == this || spin == driven ? aim : from, isNewTurn);
+  }
+  if (SoundManager::instance) SoundManager::instance->PlaySpin();
+  return true;
+}
+
+float RotateObject::RestingZ() const {
+  return snap_.IsActive() ? snapTarget_ : std::round(GetCurrentRotationZ() / 90.0f) * 90.0f;
+}
+
+void RotateObject::Release(Level& level, float aimZ, bool isNewTurn) {
   isMousePressed = false;
   level.isCheckedHint = false;
-  rotationZ = GetCurrentRotationZ();
+  rotationZ = aimZ;
   SetHighlight(false);
   const int before = quarter_;
   UpdateNewRotation(
       rotationZ, [this] { UpdateItemAngles(); }, [this] { OnSnapComplete(); });
-  level.NoteRelease(quarter_ != before);
+  level.NoteRelease(isNewTurn && quarter_ != before);
 }
 
 void RotateObject::EndHold() {
@@ -121,13 +158,15 @@ void RotateObject::UpdateNewRotation(float rotationZ, Callback<> onUpdate,
                                      Callback<> onComplete) {
   const int target = SnapTarget(rotationZ);
   quarter_ = QuarterOf(target);
-  GetScene()
-      ->Tweens()
-      .Rotate(GetNode(), {0, 0, static_cast<float>(target)}, kSnapSeconds)
-      .SetEase(engine::Ease::Linear)
-      .SetOwner(this)
-      .OnUpdate([onUpdate] { onUpdate(); })
-      .OnComplete([onComplete] { onComplete(); });
+  snapTarget_ = static_cast<float>(target);
+  snap_ = GetScene()
+              ->Tweens()
+              .Rotate(GetNode(), {0, 0, static_cast<float>(target)}, kSnapSeconds)
+              .SetEase(engine::Ease::Linear)
+              .SetOwner(this)
+              .OnUpdate([onUpdate] { onUpdate(); })
+              .OnComplete([onComplete] { onComplete(); })
+              .Handle();
 }
 
 int RotateObject::SnapTarget(float rotationZ) {

@@ -5,6 +5,7 @@
 #include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/time/tween.h"
 #include "events/callback.h"
 
 namespace engine {
@@ -53,6 +54,14 @@ class RotateObject : public engine::Component {
   [[nodiscard]] float GetCurrentRotationZ() const;
   // The quarter turn (0 to 3) the spin last snapped to, or stood at when the level started.
   [[nodiscard]] int Quarter() const noexcept { return quarter_; }
+  // A quarter turn without the pointer (+1 counter-clockwise, -1 clockwise): the spin and the
+  // one it drives are aimed a quarter further and every spin of the level lets go, as at the
+  // end of a drag. A turn during the snap of the one before replaces that snap, so two quick
+  // turns are one half turn. False, doing nothing, when a press on the spin would be ignored
+  // or a drag is under way.
+  bool TurnQuarter(int direction);
+  // How far the press area reaches from the spin's centre, in world units (0 without one).
+  [[nodiscard]] float Reach() const;
 
  protected:
   void Start() override;
@@ -64,7 +73,9 @@ class RotateObject : public engine::Component {
   [[nodiscard]] bool IsMouseMoved() const;
   void Press(engine::Vec2 pointer, engine::Vec2 world);
   void Drag(engine::Vec2 pointer);
-  void Release(Level& level);
+  // Lets go at `aimZ`, the angle the snap rounds: where the drag left the spin, or a turn's aim.
+  // isNewTurn false: the release goes on with the turn before it and is not counted again.
+  void Release(Level& level, float aimZ, bool isNewTurn = true);
   // Lets go of a held spin while the level refuses input: it snaps where it is.
   void EndHold();
   void SnapInPlace();
@@ -79,6 +90,11 @@ class RotateObject : public engine::Component {
   [[nodiscard]] static int QuarterOf(int degrees);
 
   int quarter_ = 0;
+  // The quarter the spin rests on, or is snapping to.
+  [[nodiscard]] float RestingZ() const;
+
+  engine::TweenHandle snap_;
+  float snapTarget_ = 0;
 };
 
 }  // namespace spinsight

@@ -19,6 +19,10 @@ void Input::FeedTouch(PointerPhase phase, std::int64_t finger, Vec2 screen) {
 
 void Input::Reset() {
   pending_.clear();
+  pendingKeys_.clear();
+  keyPresses_.clear();
+  pendingPad_.clear();
+  padPresses_.clear();
   touches_.clear();
   ignoredFingers_.clear();
   isPressed_ = isDown_ = isUp_ = false;
@@ -37,6 +41,10 @@ void Input::BeginFrame() {
   std::vector<Event> events;
   events.swap(pending_);
   for (const Event& e : events) Apply(e);
+  keyPresses_.clear();
+  keyPresses_.swap(pendingKeys_);
+  padPresses_.clear();
+  padPresses_.swap(pendingPad_);
 }
 
 void Input::MovePrimary(Vec2 to) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -7,6 +9,26 @@
 namespace engine {
 
 enum class PointerPhase { Press, Move, Release };
+
+// The keys the game reads; every other key is Other. Both Enter keys are Return.
+enum class Key { Other, Tab, Left, Right, Up, Down, Return, Space, Escape, Backspace, Q, E, R, H };
+
+// A gamepad's buttons, in the order of SDL's game controller buttons.
+enum class PadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Misc1, Paddle1, Paddle2, Paddle3, Paddle4, Touchpad
+};
+
+struct KeyPress {
+  Key key = Key::Other;
+  bool isShift = false;
+};
+
+// A key by its SDL name ("Tab", "Q", "Return", "Escape", "Left", ...); none for a name SDL
+// does not know.
+[[nodiscard]] std::optional<Key> KeyFromName(std::string_view name);
+// A gamepad button by its SDL game controller name ("a", "b", "leftshoulder", ...).
+[[nodiscard]] std::optional<PadButton> PadButtonFromName(std::string_view name);
 
 // The primary pointer (mouse or the first finger) and the touches, as seen in the current
 // frame. Events arrive at any time (from the window or injected by the automation driver) and
@@ -38,6 +60,14 @@ class Input {
   void SetMultiTouch(bool enabled) noexcept { isMultiTouch_ = enabled; }
   [[nodiscard]] bool IsMultiTouch() const noexcept { return isMultiTouch_; }
 
+  // Keys and gamepad buttons that went down this frame, in the order they were pressed. A
+  // key held down does not repeat.
+  [[nodiscard]] const std::vector<KeyPress>& KeyPresses() const noexcept { return keyPresses_; }
+  [[nodiscard]] const std::vector<PadButton>& PadPresses() const noexcept { return padPresses_; }
+  // From the window or the automation driver; seen at the next BeginFrame().
+  void FeedKey(KeyPress press) { pendingKeys_.push_back(press); }
+  void FeedPadButton(PadButton button) { pendingPad_.push_back(button); }
+
   // Automation: a finger (or, with SetInjectedAsTouch(false), the mouse) at screen pixels.
   void InjectPress(float x, float y) { Inject(PointerPhase::Press, {x, y}); }
   void InjectMove(float x, float y) { Inject(PointerPhase::Move, {x, y}); }
@@ -47,7 +77,7 @@ class Input {
   // Window events, already in screen pixels.
   void FeedMouse(PointerPhase phase, Vec2 screen);
   void FeedTouch(PointerPhase phase, std::int64_t finger, Vec2 screen);
-  // Forgets every press and touch (e.g. the window lost focus); pending events are dropped.
+  // Forgets every press, touch and key (e.g. the window lost focus); pending events are dropped.
   void Reset();
 
  private:
@@ -68,6 +98,10 @@ class Input {
   void MovePrimary(Vec2 to);
 
   std::vector<Event> pending_;
+  std::vector<KeyPress> pendingKeys_;
+  std::vector<KeyPress> keyPresses_;
+  std::vector<PadButton> pendingPad_;
+  std::vector<PadButton> padPresses_;
   std::vector<Touch> touches_;
   std::vector<std::int64_t> ignoredFingers_;
   std::int64_t primary_ = 0;  // source holding the primary button, when pressed

@@ -1,5 +1,7 @@
 #include "engine/platform/automation.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -21,8 +23,14 @@ const T* Get(const std::vector<std::pair<std::string, T>>& list, std::string_vie
 }
 }  // namespace
 
-void Automation::AddDumpField(std::string name, DumpField field) {
+void Automation::AddDumpField(std::string name, DumpField field, NullField null) {
+  std::erase(listNullShown_, name);
+  if (null == NullField::Shown) listNullShown_.push_back(name);
   Put(dumpFields_, std::move(name), std::move(field));
+}
+
+bool Automation::IsNullShown(std::string_view name) const {
+  return std::find(listNullShown_.begin(), listNullShown_.end(), name) != listNullShown_.end();
 }
 
 void Automation::AddControl(std::string name, Control control) {

@@ -32,8 +32,12 @@ class Automation {
   // Finds the thing called `name`, or nothing.
   using Locator = std::function<std::optional<Grip>(Scene&, std::string_view name)>;
 
+  // Whether a field that returns null is left out of the dump (the default) or shown as null.
+  enum class NullField { LeftOut, Shown };
+
   // A second registration under a name replaces the first.
-  void AddDumpField(std::string name, DumpField field);
+  void AddDumpField(std::string name, DumpField field, NullField null = NullField::LeftOut);
+  [[nodiscard]] bool IsNullShown(std::string_view name) const;
   void AddControl(std::string name, Control control);
   void AddLocator(std::string sort, Locator locator);
   // For controls that live with an object rather than the program.
@@ -50,6 +54,7 @@ class Automation {
 
  private:
   std::vector<std::pair<std::string, DumpField>> dumpFields_;
+  std::vector<std::string> listNullShown_;
   std::vector<std::pair<std::string, Control>> controls_;
   std::vector<std::pair<std::string, Locator>> locators_;
 };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_path.h"
 #include "engine/render/sdl_renderer.h"
@@ -40,6 +41,8 @@ struct Display::Impl {
   SDL_Texture* target = nullptr;
   std::unique_ptr<SdlRenderer> hardware;
   std::unique_ptr<SoftwareRenderer> software;
+  // Keyboard and gamepads: the window's only.
+  std::unique_ptr<SdlInput> keysAndPads;
   Uint64 lastPresent = 0;
   bool isMinimised = false;
   bool isHidden = false;
@@ -62,6 +65,7 @@ struct Display::Impl {
   }
 
   ~Impl() {
+    keysAndPads.reset();
     if (hardware) hardware->ReleaseTextures();
     hardware.reset();
     if (target) SDL_DestroyTexture(target);
@@ -167,6 +171,7 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(d.sdl, &info) == 0)
     d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  d.keysAndPads = std::make_unique<SdlInput>(*d.log);
 
   // SDL's own software triangles are a texel off, so software drawing is ours.
   d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_RGBA32,
@@ -273,6 +278,7 @@ bool Display::PumpEvents(Input* input) {
         break;
       }
       default:
+        if (impl_->keysAndPads) impl_->keysAndPads->Handle(e, input);
         break;
     }
   }

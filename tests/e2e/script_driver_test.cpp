@@ -25,6 +25,12 @@ TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
       {"turn Spin1 90 0.3 7\n", "line 1: expected 'turn SPIN DEGREES [SECONDS]'"},
       {"set ads.fill\n", "line 1: expected 'set NAME VALUE'"},
       {"dump now\n", "line 1: expected 'dump'"},
+      {"key\n", "line 1: expected 'key [Shift+]NAME'"},
+      {"key Tab Tab\n", "line 1: expected 'key [Shift+]NAME'"},
+      {"dump\nkey Nokey\n", "line 2: unknown key 'Nokey'"},
+      {"key Shift+\n", "line 1: unknown key 'Shift+'"},
+      {"pad\n", "line 1: expected 'pad BUTTON'"},
+      {"pad z\n", "line 1: unknown gamepad button 'z'"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseScript(c.script);
@@ -65,6 +71,17 @@ TEST(ScriptParsing, CommentsBlanksAndOptionalNumbers) {
   EXPECT_EQ(parsed.commands[0].text, "Spin2");
   EXPECT_EQ(parsed.commands[0].numbers, std::vector<float>{-90});
   EXPECT_EQ(parsed.commands[1].numbers, (std::vector<float>{45, 1.5f}));
+}
+
+TEST(ScriptParsing, KeysTakeAShiftAndPadButtonsTheirOwnNames) {
+  const auto parsed = ParseScript("key Shift+Tab\nkey Return\npad leftshoulder\n");
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  ASSERT_EQ(parsed.commands.size(), 3u);
+  EXPECT_EQ(parsed.commands[0].text, "Tab");
+  EXPECT_TRUE(parsed.commands[0].isShift);
+  EXPECT_EQ(parsed.commands[1].text, "Return");
+  EXPECT_FALSE(parsed.commands[1].isShift);
+  EXPECT_EQ(parsed.commands[2].kind, spinsight::app::ScriptCommand::Kind::Pad);
 }
 
 TEST(ScriptRun, MalformedScriptStopsBeforeTheGameWithExitTwo) {

@@ -197,6 +197,10 @@ add_shot 09_closed_early_notice play "$(level_prefs 3)" \
 # The end of the level list, with no promoted game to show below the last row.
 add_shot 10_level_list_end list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8 $STAR_PREFS" \
   $'wait 1.5\nclick MainMenu/LevelSelectButton\nwait 1.5\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\nwait 2\n'
+# The keyboard's focus ring on a level's second spin, and on a cell of the level list.
+add_shot 11_focus_spin play "$(level_prefs 3)" "$(open_level 3)"$'\nkey Tab\nkey Tab\nwait 0.2\n'
+add_shot 12_focus_list list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
+  $'wait 1.5\nkey Shift+Tab\nkey Return\nwait 1.5\nkey Down\nkey Down\nkey Right\nwait 0.2\n'
 
 FAILED=0
 
