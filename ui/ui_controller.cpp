@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "puzzle/level.h"
 #include "engine/time/clock.h"
@@ -304,6 +305,14 @@ nlohmann::json TopLeftBox(std::initializer_list<engine::Vec2> corners, float scr
   return {x0, y0, x1, y1};
 }
 
+// A sprite's picture on screen, from the top-left.
+nlohmann::json SpriteBox(const engine::SpriteRenderer& sprite, const engine::Camera& camera) {
+  const engine::Affine quad = sprite.WorldQuad();
+  auto onScreen = [&](float u, float v) { return camera.WorldToScreen(quad.Apply({u, v, 0})).XY(); };
+  return TopLeftBox({onScreen(0, 0), onScreen(1, 0), onScreen(0, 1), onScreen(1, 1)},
+                    camera.ScreenSize().y);
+}
+
 // The open result popup's board and the outcome's decoration pictures on screen.
 nlohmann::json ResultBoard(engine::Scene& scene) {
   const UIController* ui = UIController::instance;
@@ -330,11 +339,34 @@ nlohmann::json ResultBoard(engine::Scene& scene) {
     const engine::Node* child = decoration->Child(i);
     const auto* sprite = child->GetComponent<engine::SpriteRenderer>();
     if (!child->ActiveInHierarchy() || !sprite || !sprite->sprite) continue;
-    const engine::Affine quad = sprite->WorldQuad();
-    auto onScreen = [&](float u, float v) { return camera->WorldToScreen(quad.Apply({u, v, 0})).XY(); };
-    j["decorations"].push_back(
-        TopLeftBox({onScreen(0, 0), onScreen(1, 0), onScreen(0, 1), onScreen(1, 1)}, height));
+    j["decorations"].push_back(SpriteBox(*sprite, *camera));
   }
+  return j;
+}
+
+// How the game fits the screen's shape: the scaler's match, the bar's bottom group, the
+// camera and the level's own (portrait) background.
+nlohmann::json LayoutState(engine::Scene& scene) {
+  const engine::Camera* camera = scene.Context().mainCamera;
+  const GameController* game = Game();
+  if (!camera || !game) return nullptr;
+  const engine::Vec2 screen = camera->ScreenSize();
+  nlohmann::json j;
+  j["screen"] = {screen.x, screen.y};
+  j["camera"] = camera->orthographicSize;
+  j["match"] = game->canvasScaler ? nlohmann::json(game->canvasScaler->matchWidthOrHeight)
+                                  : nlohmann::json(nullptr);
+  const UIController* ui = UIController::instance;
+  const engine::Node* bottom = ui && ui->gamePlay ? ui->gamePlay->bottomObject : nullptr;
+  j["barY"] = bottom ? nlohmann::json(bottom->LocalPosition().y) : nlohmann::json(nullptr);
+  if (const auto* rect = bottom ? bottom->GetComponent<engine::RectTransform>() : nullptr) {
+    const auto c = rect->ScreenCorners();
+    j["bar"] = TopLeftBox({c[0], c[1], c[2], c[3]}, screen.y);
+  }
+  const engine::Node* level = game->currentLevelNode;
+  const engine::Node* background = level ? level->Find("Background") : nullptr;
+  if (const auto* sprite = background ? background->GetComponent<engine::SpriteRenderer>() : nullptr)
+    j["playArea"] = SpriteBox(*sprite, *camera);
   return j;
 }
 
@@ -373,6 +405,7 @@ nlohmann::json UiState(engine::Scene& scene) {
     return ScreenName(scene);
   });
   automation.AddDumpField("ui", UiState);
+  automation.AddDumpField("layout", LayoutState);
   return true;
 }();
 

@@ -57,6 +57,40 @@ struct Display::Impl {
     if (hasVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  // A render target (or streaming copy) of the screen's size.
+  [[nodiscard]] bool MakeTarget() {
+    if (target) SDL_DestroyTexture(target);
+    target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
+                               isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+    if (!target) return false;
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    if (isAccelerated) SDL_SetRenderTarget(sdl, target);
+    return true;
+  }
+
+  void Resize(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    if (software) software->Resize(w, h);
+    if (!sdl) return;
+    if (isAccelerated) SDL_SetRenderTarget(sdl, nullptr);
+    if (!MakeTarget()) {
+      log->Error(std::string("Display: cannot make a screen texture of the new size: ") + SDL_GetError());
+      return;
+    }
+    if (hardware) hardware->Resize(w, h);
+  }
+
+  // The window's drawable area in pixels.
+  void FollowWindow() {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(sdl, &ow, &oh) == 0 && ow > 0 && oh > 0) Resize(ow, oh);
+  }
+
   // Where the logical screen sits in a w × h area, keeping its shape.
   [[nodiscard]] SDL_FRect Letterbox(float w, float h) const {
     const float scale = std::min(w / static_cast<float>(width), h / static_cast<float>(height));
@@ -126,14 +160,15 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
   if (SDL_GetRendererInfo(d.sdl, &info) == 0)
     d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 
+  // The screen is what the window shows, pixel for pixel.
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(d.sdl, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+    d.width = ow;
+    d.height = oh;
+  }
   // SDL's own software triangles are a texel off, so software drawing is ours.
-  d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_RGBA32,
-                               d.isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
-                               d.width, d.height);
-  if (!d.target) return std::string("cannot make the screen texture: ") + SDL_GetError();
-  SDL_SetTextureScaleMode(d.target, SDL_ScaleModeLinear);
+  if (!d.MakeTarget()) return std::string("cannot make the screen texture: ") + SDL_GetError();
   if (d.isAccelerated) {
-    SDL_SetRenderTarget(d.sdl, d.target);
     d.hardware = std::make_unique<SdlRenderer>(d.sdl, d.width, d.height, *d.log);
   } else {
     d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
@@ -165,6 +200,8 @@ Renderer& Display::GetRenderer() noexcept {
 }
 bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
 bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
+void Display::ResizeScreen(int width, int height) { impl_->Resize(width, height); }
+
 bool Display::IsInBackground() const noexcept {
   return impl_->isMinimised || impl_->isHidden || impl_->isUnfocused;
 }
@@ -201,7 +238,10 @@ bool Display::PumpEvents(Input* input) {
         isOpen = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(impl_->window, &ww, &wh);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GetWindowSize(impl_->window, &ww, &wh);
+          impl_->FollowWindow();
+        }
         impl_->OnWindowEvent(e.window, input);
         break;
       case SDL_MOUSEBUTTONDOWN:
