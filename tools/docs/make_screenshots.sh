@@ -6,6 +6,7 @@
 #   headless/  the main screens on the simulated clock
 #   window/    the same screens read back from a real window under Xvfb
 #   levels/    the start of a few levels across the range, in the window
+#   shapes/    one level resized mid-level to a phone, a tablet and a desktop window
 #
 # Winning lines come from spinsight-levels --solution (next to the game's build folder, or
 # $LEVELS_TOOL); without it a single winning turn is searched for. A losing turn is always
@@ -229,6 +230,13 @@ for n in "${LEVEL_PICKS[@]}"; do
   if ! level_exists "$n"; then log "level $n does not exist yet: skipped"; continue; fi
   shoot window "$OUT/levels" "$(printf 'level_%02d' "$n")" play "$(level_prefs "$n")" \
     "$(open_level "$n")"$'\n'
+done
+
+rm -rf "${OUT:?}/shapes"; mkdir -p "$OUT/shapes"
+for shape in "phone 900 1950" "tablet 1536 2048" "desktop 1920 1080"; do
+  read -r name width height <<<"$shape"
+  shoot headless "$OUT/shapes" "level_08_$name" play "$(level_prefs 8)" \
+    "$(open_level 8)"$'\n'"resize $width $height"$'\nwait 0.5\n'
 done
 
 exit $FAILED
