@@ -21,6 +21,7 @@
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/ui_controller.h"
+#include "ui/reduced_motion.h"
 
 namespace spinsight {
 
@@ -105,7 +106,7 @@ void LevelCellView::OnLockedLevelClick() {
     sound->PlayAudioClip(sound->mainButton, kLockedClickVolume);
   engine::Node* tile = bg ? bg->GetNode() : nullptr;
   engine::Scene* scene = GetScene();
-  if (!tile || !scene) return;
+  if (!tile || !scene || ReducedMotion::IsOn()) return;
   StopShake(*tile);
   const float d = kShakeDistance;
   scene->Tweens()

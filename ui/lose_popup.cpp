@@ -19,6 +19,7 @@
 #include "ui/notice.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
+#include "ui/reduced_motion.h"
 
 namespace spinsight {
 
@@ -38,7 +39,9 @@ void LosePopup::OnOpen() {
   }
   engine::Scene* scene = GetScene();
   if (scene && container)
-    scene->Tweens().Fade(container, 1.0f, result_popup::kFadeInTime).SetOwner(this);
+    scene->Tweens()
+        .Fade(container, 1.0f, ReducedMotion::FadeTime(result_popup::kFadeInTime))
+        .SetOwner(this);
   GameController* game = GameController::instance;
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;

@@ -31,7 +31,9 @@
 #include "ui/lose_popup.h"
 #include "ui/notice.h"
 #include "ui/rate_controller.h"
+#include "ui/motion_switch.h"
 #include "ui/rate_popup.h"
+#include "ui/reduced_motion.h"
 #include "ui/win_popup.h"
 
 namespace spinsight {
@@ -54,6 +56,7 @@ GameController* Game() { return GameController::instance; }
 
 void UIController::Created() {
   if (!instance || instance->IsDestroyed()) instance = this;
+  ReducedMotion::SetSystemDefault(ReducedMotion::SystemAsks(Context().settings));
   // The display already runs at 60 frames per second; nothing here can change its rate.
 }
 
@@ -92,13 +95,13 @@ void UIController::ShowNotice(const std::string& message) {
 void UIController::StartFadeScreen(Callback<> callback) {
   if (!fadeScreen || !GetScene()) {
     // Without a fade layer the change still happens, on a later frame as with the fade.
-    TaskUtil::Delay(this, std::move(callback), kFadeScreenTime);
+    TaskUtil::Delay(this, std::move(callback), ReducedMotion::FadeTime(kFadeScreenTime));
     return;
   }
   fadeScreen->GetNode()->SetActive(true);
   GetScene()
       ->Tweens()
-      .Fade(fadeScreen, 1.0f, kFadeScreenTime)
+      .Fade(fadeScreen, 1.0f, ReducedMotion::FadeTime(kFadeScreenTime))
       .SetEase(engine::Ease::InBack)
       .SetOwner(this)
       .OnComplete([this, callback = std::move(callback)] {
@@ -112,7 +115,7 @@ void UIController::EndFadeScreen() {
   engine::Image* image = fadeScreen;
   GetScene()
       ->Tweens()
-      .Fade(image, 0.0f, kFadeScreenTime)
+      .Fade(image, 0.0f, ReducedMotion::FadeTime(kFadeScreenTime))
       .SetEase(engine::Ease::OutBack)
       .SetOwner(this)
       .OnComplete([image] { image->GetNode()->SetActive(false); });
@@ -123,20 +126,20 @@ void UIController::EndFadeScreen() {
 void UIController::FadeInPanel() {
   if (!panelPopup || !GetScene()) return;
   panelPopup->GetNode()->SetActive(true);
-  GetScene()->Tasks().Start(this, FadeIn(kPanelAlpha, panelPopup, 0.2f, nullptr));
+  GetScene()->Tasks().Start(this, FadeIn(kPanelAlpha, panelPopup, ReducedMotion::FadeTime(0.2f), nullptr));
 }
 
 void UIController::FadeInPanelForLoading() {
   if (!panelPopup || !GetScene()) return;
   panelPopup->GetNode()->SetActive(true);
-  GetScene()->Tasks().Start(this, FadeIn(kPanelLoadingAlpha, panelPopup, 0.1f, nullptr));
+  GetScene()->Tasks().Start(this, FadeIn(kPanelLoadingAlpha, panelPopup, ReducedMotion::FadeTime(0.1f), nullptr));
 }
 
 void UIController::FadeOutPanel() {
   if (!panelPopup || !GetScene()) return;
   engine::Image* image = panelPopup;
   GetScene()->Tasks().Start(
-      this, FadeOut(image, 0.2f, [image] { image->GetNode()->SetActive(false); }));
+      this, FadeOut(image, ReducedMotion::FadeTime(0.2f), [image] { image->GetNode()->SetActive(false); }));
 }
 
 engine::Task UIController::FadeIn(float target, engine::Image* image, float time,
@@ -387,6 +390,13 @@ nlohmann::json UiState(engine::Scene& scene) {
   // What the two switches show, read from their icons.
   j["musicIcon"] = ui->musicImage && ui->musicImage->sprite == ui->musicEnableSprite ? "on" : "off";
   j["soundIcon"] = ui->soundImage && ui->soundImage->sprite == ui->soundEnableSprite ? "on" : "off";
+  j["reducedMotion"] = ReducedMotion::IsOn();
+  const auto switches = scene.FindAll<MotionSwitch>();
+  if (!switches.empty() && switches.front()->icon)
+    j["motionIcon"] =
+        switches.front()->icon->sprite == switches.front()->reducedSprite ? "reduced" : "full";
+  // The level's scale, which the result popups' zoom takes down to the board's.
+  if (game && game->currentLevelNode) j["levelScale"] = game->currentLevelNode->LocalScale().x;
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});

@@ -28,6 +28,7 @@
 #include "ui/list_level.h"
 #include "ui/rate_controller.h"
 #include "ui/ui_controller.h"
+#include "ui/reduced_motion.h"
 
 namespace spinsight {
 
@@ -167,6 +168,7 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                        engine::Node* decoration, std::function<void()> onScaled) {
   engine::Scene* scene = owner.GetScene();
   if (!scene || !levelRoot) return;
+  const bool isStill = ReducedMotion::IsOn();
   const engine::Vec3 f = focus ? focus->Position() : levelRoot->Position();
   const engine::Vec3 p = BoardPoint(owner, board);
   engine::Vec3 to{p.x - kLevelScale * f.x, p.y - kLevelScale * f.y, levelRoot->Position().z};
@@ -183,9 +185,21 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
     to.y = KeepFocusInside(to.y, f.y, window->min.y, window->max.y);
     // Where the level's author put them, most would be cut by the board's edge.
     for (const DecorationSpot& spot : HangDecorations(*levelRoot, decoration, *window, to)) {
+      if (isStill) {
+        spot.node->SetLocalPosition(spot.localPosition);
+        spot.node->SetLocalScale(spot.localScale);
+        continue;
+      }
       scene->Tweens().Move(spot.node, spot.localPosition, kLevelMoveTime, true).SetOwner(&owner);
       scene->Tweens().Scale(spot.node, spot.localScale, kLevelMoveTime).SetOwner(&owner);
     }
+  }
+  if (isStill) {
+    // The level is on the board at once, without the zoom.
+    levelRoot->SetPosition(to);
+    levelRoot->SetLocalScale({kLevelScale, kLevelScale, kLevelScale});
+    if (onScaled) onScaled();
+    return;
   }
   scene->Tweens().Move(levelRoot, to, kLevelMoveTime).SetOwner(&owner);
   auto& scale = scene->Tweens()
@@ -283,11 +297,14 @@ void WinPopup::OnOpen() {
   }
   engine::Scene* scene = GetScene();
   if (scene && container)
-    scene->Tweens().Fade(container, 1.0f, result_popup::kFadeInTime).SetOwner(this);
+    scene->Tweens()
+        .Fade(container, 1.0f, ReducedMotion::FadeTime(result_popup::kFadeInTime))
+        .SetOwner(this);
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;
     result_popup::BringLevelToBoard(*this, level->GetNode(), level->focusWin, boardShowLevel,
                                     level->decoWin, [this] {
+                                      if (ReducedMotion::IsOn()) return;  // no confetti
                                       for (engine::ParticleBurst* fx : fxWin)
                                         if (fx) fx->Play(true);
                                     });
