@@ -26,6 +26,7 @@
 #include "sdk/ads/ad_network.h"
 #include "sdk/services.h"
 #include "services/cross_ads_event.h"
+#include "ui/ending_screen.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
@@ -282,6 +283,7 @@ std::string ScreenName(engine::Scene& scene) {
   const UIController* ui = UIController::instance;
   if (RateController::instance && IsShowing(RateController::instance->ratePopup)) return "rate";
   if (!ui) return "none";
+  if (EndingScreen::instance && EndingScreen::instance->Showing()) return "ending";
   if (IsShowing(ui->winPopup)) return "win";
   if (IsShowing(ui->losePopup)) return "lose";
   if (ui->listLevel && ui->listLevel->showing) return "list";

@@ -28,6 +28,7 @@
 #include "ui/list_level.h"
 #include "ui/rate_controller.h"
 #include "ui/ui_controller.h"
+#include "ui/ending_screen.h"
 #include "ui/reduced_motion.h"
 
 namespace spinsight {
@@ -284,6 +285,11 @@ bool LastLevelWasPlayed(const GameController& game) {
   return game.currentLevelID == SectionSettings::TotalLevel && !game.playBeforeLastLevel;
 }
 
+// The last level was just won and the closing screen has never shown.
+bool IsEndingDue(const GameController* game) {
+  return game && LastLevelWasPlayed(*game) && EndingScreen::instance && EndingScreen::IsDue();
+}
+
 }  // namespace
 
 void WinPopup::OnOpen() {
@@ -348,6 +354,8 @@ void WinPopup::OnClickNextLevel() {
       if (game->currentLevelID > 2 && Bridge::instance)
         Bridge::instance->ShowInterstitial(InterstitialPosition::NextButtonClick);
       if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+    } else if (IsEndingDue(game)) {
+      EndingScreen::instance->OnOpen();
     } else if (ui && ui->listLevel) {
       // The finished level stays behind the list until another one is loaded.
       ui->listLevel->OnOpen(true, false);
@@ -361,7 +369,17 @@ void WinPopup::OnClickReplayLevel() {
 }
 
 void WinPopup::OnClickSelectLevel() {
-  result_popup::LevelListUnderFade([this] { OnClose(); });
+  UIController* ui = UIController::instance;
+  if (ui && IsEndingDue(GameController::instance)) {
+    // The way to the list after the last level's first win passes the closing screen.
+    ui->StartFadeScreen([this] {
+      if (EndingScreen::instance) EndingScreen::instance->OnOpen();
+      OnClose();
+      if (GameController* game = GameController::instance) game->DestroyLevel();
+    });
+  } else {
+    result_popup::LevelListUnderFade([this] { OnClose(); });
+  }
   if (crossAds) crossAds->HideCrossAds();
 }
 
