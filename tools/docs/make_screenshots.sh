@@ -194,6 +194,14 @@ add_shot 09_closed_early_notice play "$(level_prefs 3)" \
 add_shot 10_level_list_end list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
   $'wait 1.5\nclick MainMenu/LevelSelectButton\nwait 1.5\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\ndrag 360 1000 360 200 0.3\nwait 2\n'
 
+# The closing screen: levels 29 and 30 won in a row, then the next button.
+if line29="$(solution 29)" && line30="$(solution 30)"; then
+  add_shot 11_ending ending "$(level_prefs 29) StarKey_1=3 StarKey_2=2" \
+    "$(open_level 29)"$'\n'"${line29}"$'\nwait 5.5\nclick WinPopup/NextButton\nwait 1.5\n'"${line30}"$'\nwait 5.5\nclick WinPopup/NextButton\nwait 1.3\n'
+else
+  log "levels 29 and 30 have no winning lines here: no ending"
+fi
+
 FAILED=0
 
 # shoot MODE DIR NAME SCREEN PREFS BODY
