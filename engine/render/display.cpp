@@ -86,9 +86,11 @@ struct Display::Impl {
   }
 
   // The window's drawable area in pixels.
+  // (The renderer's output size would be the render target's while one is set.)
   void FollowWindow() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(sdl, &ow, &oh) == 0 && ow > 0 && oh > 0) Resize(ow, oh);
+    SDL_GetWindowSizeInPixels(window, &ow, &oh);
+    if (ow > 0 && oh > 0) Resize(ow, oh);
   }
 
   // Where the logical screen sits in a w × h area, keeping its shape.
@@ -162,7 +164,8 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
 
   // The screen is what the window shows, pixel for pixel.
   int ow = 0, oh = 0;
-  if (SDL_GetRendererOutputSize(d.sdl, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+  SDL_GetWindowSizeInPixels(d.window, &ow, &oh);
+  if (ow > 0 && oh > 0) {
     d.width = ow;
     d.height = oh;
   }
@@ -200,7 +203,15 @@ Renderer& Display::GetRenderer() noexcept {
 }
 bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
 bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
-void Display::ResizeScreen(int width, int height) { impl_->Resize(width, height); }
+void Display::ResizeScreen(int width, int height) {
+  if (!impl_->window) {
+    impl_->Resize(width, height);
+    return;
+  }
+  // A window is resized as the player would, and the screen follows what it really got.
+  SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+  impl_->FollowWindow();
+}
 
 bool Display::IsInBackground() const noexcept {
   return impl_->isMinimised || impl_->isHidden || impl_->isUnfocused;
@@ -238,10 +249,7 @@ bool Display::PumpEvents(Input* input) {
         isOpen = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GetWindowSize(impl_->window, &ww, &wh);
-          impl_->FollowWindow();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SDL_GetWindowSize(impl_->window, &ww, &wh);
         impl_->OnWindowEvent(e.window, input);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -271,6 +279,9 @@ bool Display::PumpEvents(Input* input) {
         break;
     }
   }
+  // Whatever changed the window's size (the player, the system, ResizeScreen), the screen
+  // takes it before the frame is laid out.
+  impl_->FollowWindow();
   return isOpen;
 }
 

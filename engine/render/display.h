@@ -53,8 +53,8 @@ class Display {
   void SetTargetFrameRate(int fps) noexcept;
   [[nodiscard]] int TargetFrameRate() const noexcept;
 
-  // Gives the screen a new size (at least 1 × 1). Windowed runs follow the window by themselves;
-  // headless runs and tests call this to change shape mid-run.
+  // Gives the screen a new size (at least 1 × 1); a window is resized to it. Windowed runs also
+  // follow the player's resizing by themselves.
   void ResizeScreen(int width, int height);
 
   // Window coordinates (pixels from the top-left of the window) to screen pixels.
