@@ -7,9 +7,9 @@
 #include "engine/assets/field_codec.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 #include "engine/time/ease.h"
 #include "engine/time/tween.h"
-#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -20,8 +20,8 @@
 #include "services/bridge.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
-#include "ui/ui_controller.h"
 #include "ui/reduced_motion.h"
+#include "ui/ui_controller.h"
 
 namespace spinsight {
 

@@ -17,9 +17,9 @@
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/notice.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
-#include "ui/reduced_motion.h"
 
 namespace spinsight {
 

@@ -24,12 +24,12 @@
 #include "services/bridge.h"
 #include "services/cross_ads_event.h"
 #include "services/interstitial_position.h"
+#include "ui/ending_screen.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/rate_controller.h"
-#include "ui/ui_controller.h"
-#include "ui/ending_screen.h"
 #include "ui/reduced_motion.h"
+#include "ui/ui_controller.h"
 
 namespace spinsight {
 
