@@ -72,10 +72,13 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   engine::DisplayOptions display;
   display.isHeadless = rt->isHeadless_;
   display.title = rt->settings_->GetString("window_title", "Spinsight");
+  if (options.width > 0 && options.height > 0) {
+    display.screenWidth = options.width;
+    display.screenHeight = options.height;
+  }
   rt->display_ = engine::Display::Open(display, *rt->log_, error);
   if (!rt->display_) return nullptr;
-  rt->screenWidth_ = rt->display_->GetRenderer().ScreenWidth();
-  rt->screenHeight_ = rt->display_->GetRenderer().ScreenHeight();
+  rt->SyncScreenSize();
 
   rt->audio_ = std::make_unique<engine::AudioSystem>(rt->log_.get(), rt->clock_.get());
   const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
@@ -144,6 +147,7 @@ bool Runtime::Start() {
 void Runtime::Frame() {
   clock_->Tick();
   if (!display_->PumpEvents(input_.get())) isQuitRequested_ = true;
+  SyncScreenSize();
   if (const bool inBackground = display_->IsInBackground(); inBackground != wasInBackground_) {
     wasInBackground_ = inBackground;
     SetPaused(inBackground);
@@ -170,6 +174,16 @@ void Runtime::FinishTransfers() {
     http_->WaitForActivity(kWakeSeconds);
     http_->Poll();
   }
+}
+
+void Runtime::Resize(int width, int height) {
+  display_->ResizeScreen(width, height);
+  SyncScreenSize();
+}
+
+void Runtime::SyncScreenSize() {
+  screenWidth_ = display_->GetRenderer().ScreenWidth();
+  screenHeight_ = display_->GetRenderer().ScreenHeight();
 }
 
 void Runtime::SetPaused(bool isPaused) {

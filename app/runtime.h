@@ -58,6 +58,9 @@ class Runtime {
   [[nodiscard]] int ScreenWidth() const noexcept { return screenWidth_; }
   [[nodiscard]] int ScreenHeight() const noexcept { return screenHeight_; }
   [[nodiscard]] bool IsHeadless() const noexcept { return isHeadless_; }
+  // A new screen size, as a resized window gives; the game lays itself out again on the next
+  // frame.
+  void Resize(int width, int height);
 
  private:
   Runtime() = default;
@@ -65,6 +68,7 @@ class Runtime {
   // Headless: runs every transfer in flight to its end before the frame goes on.
   void FinishTransfers();
   void ApplyPrefOverrides(const Options& options);
+  void SyncScreenSize();
 
   bool isHeadless_ = false;
   bool isQuitRequested_ = false;
