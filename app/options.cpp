@@ -12,11 +12,26 @@ std::optional<std::pair<std::string, std::string>> SplitAssignment(const std::st
   return std::make_pair(text.substr(0, eq), text.substr(eq + 1));
 }
 
+// "WxH" with both sides from 1 to kMaxSide pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  constexpr int kMaxSide = 8192;
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [pw, ew] = std::from_chars(begin, begin + x, width);
+  auto [ph, eh] = std::from_chars(begin + x + 1, end, height);
+  return ew == std::errc() && eh == std::errc() && pw == begin + x && ph == end && width >= 1 &&
+         height >= 1 && width <= kMaxSide && height <= kMaxSide;
+}
+
 }  // namespace
 
 std::string UsageText() {
   return "usage: spinsight [options]\n"
          "  --headless            no window and no sound card, simulated clock, 720x1280\n"
+         "  --size WxH            the screen's size in pixels (default 720x1280; a window\n"
+         "                        starts at that shape and follows its own size after)\n"
          "  --sound               with --headless: sound on SDL's audio driver anyway, the\n"
          "                        clock kept to what it has mixed (SDL_AUDIODRIVER=disk records it)\n"
          "  --data-dir DIR        folder for preferences, log and downloads\n"
@@ -56,6 +71,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       auto v = value("a file (or -)");
       if (!v) return r;
       o.scriptPath = *v;
+    } else if (a == "--size") {
+      auto v = value("WxH");
+      if (!v) return r;
+      if (!ParseSize(*v, o.width, o.height)) {
+        r.error = "--size needs WIDTHxHEIGHT in pixels (1 to 8192 each), not '" + *v + "'";
+        return r;
+      }
     } else if (a == "--seed") {
       auto v = value("a number");
       if (!v) return r;

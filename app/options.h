@@ -14,6 +14,9 @@ struct Options {
   std::string dataDir;        // empty: the per-user data folder
   std::string scriptPath;     // "-" = standard input
   std::optional<unsigned> seed;
+  // --size WxH: the screen (a window's first size); 0 keeps 720 × 1280.
+  int width = 0;
+  int height = 0;
   std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE
   std::vector<std::pair<std::string, std::string>> prefs;     // --pref KEY=VALUE
   std::string programPath;    // argv[0]

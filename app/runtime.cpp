@@ -72,11 +72,13 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   engine::DisplayOptions display;
   display.isHeadless = rt->isHeadless_;
   display.title = settings.GetString("window_title", "Spinsight");
+  if (options.width > 0 && options.height > 0) {
+    display.screenWidth = options.width;
+    display.screenHeight = options.height;
+  }
   std::unique_ptr<engine::Display> opened = engine::Display::Open(display, log, error);
   if (!opened) return nullptr;
-  engine::Display& shown = world.InstallDisplay(std::move(opened));
-  rt->screenWidth_ = shown.GetRenderer().ScreenWidth();
-  rt->screenHeight_ = shown.GetRenderer().ScreenHeight();
+  world.InstallDisplay(std::move(opened));
 
   const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
                                   : options.sound    ? engine::AudioMode::Paced
@@ -125,6 +127,11 @@ bool Runtime::Start() {
 }
 
 void Runtime::Frame() { world_->Step(); }
+
+void Runtime::Resize(int width, int height) { world_->GetDisplay()->ResizeScreen(width, height); }
+
+int Runtime::ScreenWidth() const noexcept { return world_->GetRenderer().ScreenWidth(); }
+int Runtime::ScreenHeight() const noexcept { return world_->GetRenderer().ScreenHeight(); }
 
 bool Runtime::Screenshot(const std::string& path) {
   world_->Render();

@@ -48,17 +48,19 @@ class Runtime {
   [[nodiscard]] engine::Log& GetLog() noexcept { return world_->GetLog(); }
   [[nodiscard]] engine::PrefsStore& GetPrefs() noexcept { return world_->GetPrefs(); }
   [[nodiscard]] engine::EngineContext& Context() noexcept { return world_->Context(); }
-  [[nodiscard]] int ScreenWidth() const noexcept { return screenWidth_; }
-  [[nodiscard]] int ScreenHeight() const noexcept { return screenHeight_; }
+  // The screen as the renderer has it now: a resized window changes it.
+  [[nodiscard]] int ScreenWidth() const noexcept;
+  [[nodiscard]] int ScreenHeight() const noexcept;
   [[nodiscard]] bool IsHeadless() const noexcept { return isHeadless_; }
+  // A new screen size, as a resized window gives; the game lays itself out again on the next
+  // frame.
+  void Resize(int width, int height);
 
  private:
   Runtime() = default;
   void ApplyPrefOverrides(const Options& options);
 
   bool isHeadless_ = false;
-  int screenWidth_ = 720;
-  int screenHeight_ = 1280;
   std::unique_ptr<engine::World> world_;
 };
 

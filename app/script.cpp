@@ -55,6 +55,7 @@ const std::map<std::string_view, Shape>& Shapes() {
       {"dump", {K::Dump, 0, 0, false, false, "dump"}},
       {"screenshot", {K::Screenshot, 0, 0, true, false, "screenshot FILE"}},
       {"set", {K::Set, 0, 0, true, true, "set NAME VALUE"}},
+      {"resize", {K::Resize, 2, 0, false, false, "resize W H"}},
       {"quit", {K::Quit, 0, 0, false, false, "quit"}},
   };
   return shapes;

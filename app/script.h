@@ -8,7 +8,7 @@ namespace spinsight::app {
 
 // One parsed line of an automation script. Coordinates are screen pixels from the top-left.
 struct ScriptCommand {
-  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Click, Turn, Key, Pad, Dump, Screenshot, Set, Quit };
+  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Click, Turn, Key, Pad, Dump, Screenshot, Set, Resize, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   std::vector<float> numbers;  // in the order they appear

@@ -157,10 +157,24 @@ bool ScriptDriver::Execute(const ScriptCommand& cmd, std::string& error) {
       return true;
     case K::Set:
       return runtime_.GetWorld().GetAutomation().RunControl(cmd.text, cmd.value, error);
+    case K::Resize:
+      return Resize(n[0], n[1], error);
     case K::Quit:
       isQuit_ = true;
       return true;
   }
+  return true;
+}
+
+bool ScriptDriver::Resize(float width, float height, std::string& error) {
+  constexpr float kMaxSide = 8192;
+  const auto isSide = [](float v) { return v >= 1 && v <= kMaxSide && v == std::floor(v); };
+  if (!isSide(width) || !isSide(height)) {
+    error = "resize needs whole pixel sizes from 1 to 8192";
+    return false;
+  }
+  runtime_.Resize(static_cast<int>(width), static_cast<int>(height));
+  Frame();  // the frame on which the game lays itself out for the new shape
   return true;
 }
 

@@ -26,6 +26,7 @@ class ScriptDriver {
   void RunFor(double seconds);
   void Frame();
   [[nodiscard]] float FlipY(float topLeftY) const;
+  bool Resize(float width, float height, std::string& error);
   bool Click(const std::string& path, std::string& error);
   bool Turn(const std::string& spin, float degrees, float seconds, std::string& error);
   void Dump();

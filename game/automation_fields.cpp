@@ -10,6 +10,7 @@
 #include "services/global_variable.h"
 #include "services/qu_crossinstall.h"
 #include "services/show_ads.h"
+#include "ui/ending_screen.h"
 #include "ui/focus_ring.h"
 #include "ui/list_level.h"
 #include "ui/ui_controller.h"
@@ -79,12 +80,14 @@ void AddAutomationFields(engine::Automation& automation) {
   automation.AddDumpField("spins", &PuzzleAutomation::DumpSpins);
   automation.AddDumpField("items", &PuzzleAutomation::DumpItems);
   automation.AddLocator("spin", &PuzzleAutomation::LocateSpin);
+  automation.AddDumpField("ending", &EndingScreen::AutomationState);
   automation.AddDumpField("focus", &FocusRing::AutomationState, engine::Automation::NullField::Shown);
   automation.AddDumpField("list", &ListLevel::AutomationState);
   automation.AddDumpField("screen", [](engine::Scene& scene) -> nlohmann::json {
     return UIController::AutomationScreen(scene);
   });
   automation.AddDumpField("ui", &UIController::AutomationState);
+  automation.AddDumpField("layout", &UIController::AutomationLayout);
   automation.AddDumpField("crossAds", &QUcrossinstall::AutomationState);
   automation.AddDumpField("timerad",
                           [](engine::Scene&) -> nlohmann::json { return GlobalVariable::timerad; });

@@ -52,12 +52,32 @@ void GameController::Created() {
 }
 
 void GameController::Start() {
+  if (canvasScaler) authoredMatch_ = canvasScaler->matchWidthOrHeight;
+  if (GamePlay* bar = Bar(); bar && bar->bottomObject)
+    authoredBarY_ = bar->bottomObject->LocalPosition().y;
+  hasAuthoredLayout_ = true;
+  ApplyScreenLayout();
+}
+
+void GameController::Update() {
+  const engine::Camera* camera = Context().mainCamera;
+  if (hasAuthoredLayout_ && camera && camera->ScreenSize() != layoutScreen_) ApplyScreenLayout();
+}
+
+void GameController::ApplyScreenLayout() {
+  if (const engine::Camera* camera = Context().mainCamera) layoutScreen_ = camera->ScreenSize();
   const float aspect = CurrentScreenAspect();
   if (canvasScaler) {
     if (aspect < kReferenceAspect)
       canvasScaler->matchWidthOrHeight = 0;
     else if (aspect > kReferenceAspect)
       canvasScaler->matchWidthOrHeight = 1;
+    else
+      canvasScaler->matchWidthOrHeight = authoredMatch_;
+  }
+  if (GamePlay* bar = Bar(); bar && bar->bottomObject) {
+    const engine::Vec3 p = bar->bottomObject->LocalPosition();
+    bar->bottomObject->SetLocalPosition({p.x, authoredBarY_, p.z});
   }
   CalibrationUI();
 }

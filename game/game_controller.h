@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/kind.h"
 #include "engine/core/component.h"
+#include "engine/core/kind.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class CanvasScaler;
@@ -72,6 +73,8 @@ class GameController : public engine::Component {
  protected:
   void Created() override;
   void Start() override;
+  // Lays the interface out again when the screen changed shape (a resized window).
+  void Update() override;
   void OnDestroyed() override;
 
  private:
@@ -83,6 +86,14 @@ class GameController : public engine::Component {
   void FinishOutcome(bool isWin);
   [[nodiscard]] float CurrentScreenAspect() const;
   void CalibrationUI();
+  // The scaler's match and the bar's lift for the current screen, from their authored values.
+  void ApplyScreenLayout();
+
+  // What the scene authored, so that each new screen shape starts from it.
+  float authoredMatch_ = 0;
+  float authoredBarY_ = 0;
+  bool hasAuthoredLayout_ = false;
+  engine::Vec2 layoutScreen_{};
 
   // Counts loads, so that a delayed step meant for one level never acts on the next.
   std::uint64_t loadSerial_ = 0;

@@ -8,9 +8,9 @@
 #include "engine/assets/registry.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/sprite.h"
 #include "engine/time/ease.h"
 #include "engine/time/tween.h"
-#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -22,6 +22,7 @@
 #include "services/bridge.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_controller.h"
 
 namespace spinsight {
@@ -126,7 +127,7 @@ void LevelCellView::OnLockedLevelClick() {
     sound->PlayAudioClip(sound->mainButton, kLockedClickVolume);
   engine::Node* tile = bg ? bg->GetNode() : nullptr;
   engine::Scene* scene = GetScene();
-  if (!tile || !scene) return;
+  if (!tile || !scene || ReducedMotion::IsOn()) return;
   StopShake(*tile);
   const float d = kShakeDistance;
   scene->Tweens()

@@ -18,6 +18,7 @@
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/notice.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
 
@@ -39,7 +40,9 @@ void LosePopup::OnOpen() {
   }
   engine::Scene* scene = GetScene();
   if (scene && container)
-    scene->Tweens().Fade(container, 1.0f, result_popup::kFadeInTime).SetOwner(this);
+    scene->Tweens()
+        .Fade(container, 1.0f, ReducedMotion::FadeTime(result_popup::kFadeInTime))
+        .SetOwner(this);
   GameController* game = GameController::instance;
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;

@@ -6,6 +6,7 @@
 #include "engine/time/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "ui/reduced_motion.h"
 
 namespace spinsight {
 
@@ -16,8 +17,8 @@ void Notice::Show(const std::string& key) {
   GetNode()->SetActive(true);
   scene->Tweens().KillTarget(group, false);
   group->alpha = 0;
-  scene->Tweens().Fade(group, 1, kFadeTime).SetOwner(this).OnComplete([this] {
-    GetScene()->Tweens().Fade(group, 0, kFadeTime).SetDelay(kHoldTime).SetOwner(this).OnComplete(
+  scene->Tweens().Fade(group, 1, ReducedMotion::FadeTime(kFadeTime)).SetOwner(this).OnComplete([this] {
+    GetScene()->Tweens().Fade(group, 0, ReducedMotion::FadeTime(kFadeTime)).SetDelay(kHoldTime).SetOwner(this).OnComplete(
         [this] { GetNode()->SetActive(false); });
   });
 }

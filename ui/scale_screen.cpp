@@ -19,12 +19,22 @@ float ScaleScreen::FittedSize(float authoredSize, float designAspect,
 
 void ScaleScreen::Created() {
   c = GetNode()->GetComponent<engine::Camera>();
+  if (!c) return;
+  authoredSize_ = c->orthographicSize;
+  Fit();
+}
+
+void ScaleScreen::Update() {
+  if (c && c->ScreenSize() != fittedScreen_) Fit();
+}
+
+void ScaleScreen::Fit() {
   if (!c || !UICanvas) return;
   const engine::Vec2 reference = UICanvas->referenceResolution;
   const engine::Vec2 screen = c->ScreenSize();
+  fittedScreen_ = screen;
   if (reference.y <= 0 || screen.y <= 0) return;
-  c->orthographicSize =
-      FittedSize(c->orthographicSize, reference.x / reference.y, screen.x / screen.y);
+  c->orthographicSize = FittedSize(authoredSize_, reference.x / reference.y, screen.x / screen.y);
 }
 
 }  // namespace spinsight

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/kind.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Camera;
@@ -11,7 +12,8 @@ namespace spinsight {
 
 // On the game camera's node: when created, fits the orthographic size to the screen's shape
 // so that the camera shows at least the authored height, and on screens narrower than the
-// UI's design aspect enough more height that the authored width stays in view.
+// UI's design aspect enough more height that the authored width stays in view. When the
+// screen changes shape (a resized window) it fits again from the authored size.
 class ScaleScreen : public engine::Component {
   SPINSIGHT_KIND(ScaleScreen, engine::Component)
  public:
@@ -24,6 +26,13 @@ class ScaleScreen : public engine::Component {
 
  protected:
   void Created() override;
+  void Update() override;
+
+ private:
+  void Fit();
+
+  float authoredSize_ = 0;
+  engine::Vec2 fittedScreen_{};
 };
 
 }  // namespace spinsight

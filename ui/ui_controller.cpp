@@ -17,6 +17,7 @@
 #include "engine/time/tween.h"
 #include "engine/time/tween_animation.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/string_table.h"
@@ -28,13 +29,16 @@
 #include "puzzle/level.h"
 #include "services/bridge.h"
 #include "services/cross_ads_event.h"
+#include "ui/ending_screen.h"
 #include "ui/game_play.h"
 #include "ui/language.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
+#include "ui/motion_switch.h"
 #include "ui/notice.h"
 #include "ui/rate_controller.h"
 #include "ui/rate_popup.h"
+#include "ui/reduced_motion.h"
 #include "ui/win_popup.h"
 
 namespace spinsight {
@@ -57,6 +61,7 @@ GameController* Game() { return GameController::instance; }
 
 void UIController::Created() {
   if (!instance || instance->IsDestroyed()) instance = this;
+  ReducedMotion::SetSystemDefault(ReducedMotion::SystemAsks(Context().settings));
   // The display already runs at 60 frames per second; nothing here can change its rate.
 }
 
@@ -96,13 +101,13 @@ void UIController::ShowNotice(const std::string& key) {
 void UIController::StartFadeScreen(Callback<> callback) {
   if (!fadeScreen || !GetScene()) {
     // Without a fade layer the change still happens, on a later frame as with the fade.
-    TaskUtil::Delay(this, std::move(callback), kFadeScreenTime);
+    TaskUtil::Delay(this, std::move(callback), ReducedMotion::FadeTime(kFadeScreenTime));
     return;
   }
   fadeScreen->GetNode()->SetActive(true);
   GetScene()
       ->Tweens()
-      .Fade(fadeScreen, 1.0f, kFadeScreenTime)
+      .Fade(fadeScreen, 1.0f, ReducedMotion::FadeTime(kFadeScreenTime))
       .SetEase(engine::Ease::InBack)
       .SetOwner(this)
       .OnComplete([this, callback = std::move(callback)] {
@@ -116,7 +121,7 @@ void UIController::EndFadeScreen() {
   engine::Image* image = fadeScreen;
   GetScene()
       ->Tweens()
-      .Fade(image, 0.0f, kFadeScreenTime)
+      .Fade(image, 0.0f, ReducedMotion::FadeTime(kFadeScreenTime))
       .SetEase(engine::Ease::OutBack)
       .SetOwner(this)
       .OnComplete([image] { image->GetNode()->SetActive(false); });
@@ -127,20 +132,20 @@ void UIController::EndFadeScreen() {
 void UIController::FadeInPanel() {
   if (!panelPopup || !GetScene()) return;
   panelPopup->GetNode()->SetActive(true);
-  GetScene()->Tasks().Start(this, FadeIn(kPanelAlpha, panelPopup, 0.2f, nullptr));
+  GetScene()->Tasks().Start(this, FadeIn(kPanelAlpha, panelPopup, ReducedMotion::FadeTime(0.2f), nullptr));
 }
 
 void UIController::FadeInPanelForLoading() {
   if (!panelPopup || !GetScene()) return;
   panelPopup->GetNode()->SetActive(true);
-  GetScene()->Tasks().Start(this, FadeIn(kPanelLoadingAlpha, panelPopup, 0.1f, nullptr));
+  GetScene()->Tasks().Start(this, FadeIn(kPanelLoadingAlpha, panelPopup, ReducedMotion::FadeTime(0.1f), nullptr));
 }
 
 void UIController::FadeOutPanel() {
   if (!panelPopup || !GetScene()) return;
   engine::Image* image = panelPopup;
   GetScene()->Tasks().Start(
-      this, FadeOut(image, 0.2f, [image] { image->GetNode()->SetActive(false); }));
+      this, FadeOut(image, ReducedMotion::FadeTime(0.2f), [image] { image->GetNode()->SetActive(false); }));
 }
 
 engine::Task UIController::FadeIn(float target, engine::Image* image, float time,
@@ -293,6 +298,7 @@ std::string ScreenNameOf(engine::Scene& scene) {
   const UIController* ui = UIController::instance;
   if (RateController::instance && IsShowing(RateController::instance->ratePopup)) return "rate";
   if (!ui) return "none";
+  if (EndingScreen::instance && EndingScreen::instance->Showing()) return "ending";
   if (IsShowing(ui->winPopup)) return "win";
   if (IsShowing(ui->losePopup)) return "lose";
   if (ui->listLevel && ui->listLevel->showing) return "list";
@@ -317,6 +323,14 @@ nlohmann::json TopLeftBox(std::initializer_list<engine::Vec2> corners, float scr
     y1 = std::max(y1, screenHeight - c.y);
   }
   return {x0, y0, x1, y1};
+}
+
+// A sprite's picture on screen, from the top-left.
+nlohmann::json SpriteBox(const engine::SpriteRenderer& sprite, const engine::Camera& camera) {
+  const engine::Affine quad = sprite.WorldQuad();
+  auto onScreen = [&](float u, float v) { return camera.WorldToScreen(quad.Apply({u, v, 0})).XY(); };
+  return TopLeftBox({onScreen(0, 0), onScreen(1, 0), onScreen(0, 1), onScreen(1, 1)},
+                    camera.ScreenSize().y);
 }
 
 // The open result popup's board and the outcome's decoration pictures on screen.
@@ -345,11 +359,34 @@ nlohmann::json ResultBoard(engine::Scene& scene) {
     const engine::Node* child = decoration->Child(i);
     const auto* sprite = child->GetComponent<engine::SpriteRenderer>();
     if (!child->ActiveInHierarchy() || !sprite || !sprite->sprite) continue;
-    const engine::Affine quad = sprite->WorldQuad();
-    auto onScreen = [&](float u, float v) { return camera->WorldToScreen(quad.Apply({u, v, 0})).XY(); };
-    j["decorations"].push_back(
-        TopLeftBox({onScreen(0, 0), onScreen(1, 0), onScreen(0, 1), onScreen(1, 1)}, height));
+    j["decorations"].push_back(SpriteBox(*sprite, *camera));
   }
+  return j;
+}
+
+// How the game fits the screen's shape: the scaler's match, the bar's bottom group, the
+// camera and the level's own (portrait) background.
+nlohmann::json LayoutState(engine::Scene& scene) {
+  const engine::Camera* camera = scene.Context().mainCamera;
+  const GameController* game = Game();
+  if (!camera || !game) return nullptr;
+  const engine::Vec2 screen = camera->ScreenSize();
+  nlohmann::json j;
+  j["screen"] = {screen.x, screen.y};
+  j["camera"] = camera->orthographicSize;
+  j["match"] = game->canvasScaler ? nlohmann::json(game->canvasScaler->matchWidthOrHeight)
+                                  : nlohmann::json(nullptr);
+  const UIController* ui = UIController::instance;
+  const engine::Node* bottom = ui && ui->gamePlay ? ui->gamePlay->bottomObject : nullptr;
+  j["barY"] = bottom ? nlohmann::json(bottom->LocalPosition().y) : nlohmann::json(nullptr);
+  if (const auto* rect = bottom ? bottom->GetComponent<engine::RectTransform>() : nullptr) {
+    const auto c = rect->ScreenCorners();
+    j["bar"] = TopLeftBox({c[0], c[1], c[2], c[3]}, screen.y);
+  }
+  const engine::Node* level = game->currentLevelNode;
+  const engine::Node* background = level ? level->Find("Background") : nullptr;
+  if (const auto* sprite = background ? background->GetComponent<engine::SpriteRenderer>() : nullptr)
+    j["playArea"] = SpriteBox(*sprite, *camera);
   return j;
 }
 
@@ -374,6 +411,13 @@ nlohmann::json UiStateOf(engine::Scene& scene) {
   // What the two switches show, read from their icons.
   j["musicIcon"] = ui->musicImage && ui->musicImage->sprite == ui->musicEnableSprite ? "on" : "off";
   j["soundIcon"] = ui->soundImage && ui->soundImage->sprite == ui->soundEnableSprite ? "on" : "off";
+  j["reducedMotion"] = ReducedMotion::IsOn();
+  const auto switches = scene.FindAll<MotionSwitch>();
+  if (!switches.empty() && switches.front()->icon)
+    j["motionIcon"] =
+        switches.front()->icon->sprite == switches.front()->reducedSprite ? "reduced" : "full";
+  // The level's scale, which the result popups' zoom takes down to the board's.
+  if (game && game->currentLevelNode) j["levelScale"] = game->currentLevelNode->LocalScale().x;
   if (ui->winPopup)
     j["winButtons"] = Scales({ui->winPopup->replayButton, ui->winPopup->selectLevelButton,
                               ui->winPopup->nextButton});
@@ -399,6 +443,8 @@ nlohmann::json UiStateOf(engine::Scene& scene) {
 std::string UIController::AutomationScreen(engine::Scene& scene) { return ScreenNameOf(scene); }
 
 nlohmann::json UIController::AutomationState(engine::Scene& scene) { return UiStateOf(scene); }
+
+nlohmann::json UIController::AutomationLayout(engine::Scene& scene) { return LayoutState(scene); }
 
 SPINSIGHT_REGISTER_KIND(UIController) {
   kind.Field("listLevel", &UIController::listLevel)

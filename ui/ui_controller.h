@@ -37,6 +37,8 @@ class UIController : public engine::Component {
   // For automation dumps: the screen in front ("ad", "rate", "win", …), and the interface state.
   [[nodiscard]] static std::string AutomationScreen(engine::Scene& scene);
   [[nodiscard]] static nlohmann::json AutomationState(engine::Scene& scene);
+  // How the game fits the screen's shape (scaler match, bar, camera, play area).
+  [[nodiscard]] static nlohmann::json AutomationLayout(engine::Scene& scene);
 
   static constexpr float kFadeScreenTime = 0.45f;
   static constexpr float kPanelAlpha = 190.0f / 255.0f;

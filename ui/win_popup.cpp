@@ -28,9 +28,11 @@
 #include "services/bridge.h"
 #include "services/cross_ads_event.h"
 #include "services/interstitial_position.h"
+#include "ui/ending_screen.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/rate_controller.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_controller.h"
 
 namespace spinsight {
@@ -170,6 +172,7 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
                        engine::Node* decoration, std::function<void()> onScaled) {
   engine::Scene* scene = owner.GetScene();
   if (!scene || !levelRoot) return;
+  const bool isStill = ReducedMotion::IsOn();
   const engine::Vec3 f = focus ? focus->Position() : levelRoot->Position();
   const engine::Vec3 p = BoardPoint(owner, board);
   engine::Vec3 to{p.x - kLevelScale * f.x, p.y - kLevelScale * f.y, levelRoot->Position().z};
@@ -186,9 +189,21 @@ void BringLevelToBoard(engine::Component& owner, engine::Node* levelRoot,
     to.y = KeepFocusInside(to.y, f.y, window->min.y, window->max.y);
     // Where the level's author put them, most would be cut by the board's edge.
     for (const DecorationSpot& spot : HangDecorations(*levelRoot, decoration, *window, to)) {
+      if (isStill) {
+        spot.node->SetLocalPosition(spot.localPosition);
+        spot.node->SetLocalScale(spot.localScale);
+        continue;
+      }
       scene->Tweens().Move(spot.node, spot.localPosition, kLevelMoveTime, true).SetOwner(&owner);
       scene->Tweens().Scale(spot.node, spot.localScale, kLevelMoveTime).SetOwner(&owner);
     }
+  }
+  if (isStill) {
+    // The level is on the board at once, without the zoom.
+    levelRoot->SetPosition(to);
+    levelRoot->SetLocalScale({kLevelScale, kLevelScale, kLevelScale});
+    if (onScaled) onScaled();
+    return;
   }
   scene->Tweens().Move(levelRoot, to, kLevelMoveTime).SetOwner(&owner);
   auto& scale = scene->Tweens()
@@ -273,6 +288,11 @@ bool LastLevelWasPlayed(const GameController& game) {
   return game.currentLevelID == SectionSettings::TotalLevel && !game.playBeforeLastLevel;
 }
 
+// The last level was just won and the closing screen has never shown.
+bool IsEndingDue(const GameController* game) {
+  return game && LastLevelWasPlayed(*game) && EndingScreen::instance && EndingScreen::IsDue();
+}
+
 }  // namespace
 
 void WinPopup::OnOpen() {
@@ -286,11 +306,14 @@ void WinPopup::OnOpen() {
   }
   engine::Scene* scene = GetScene();
   if (scene && container)
-    scene->Tweens().Fade(container, 1.0f, result_popup::kFadeInTime).SetOwner(this);
+    scene->Tweens()
+        .Fade(container, 1.0f, ReducedMotion::FadeTime(result_popup::kFadeInTime))
+        .SetOwner(this);
   if (game && game->currentLevel) {
     const Level* level = game->currentLevel;
     result_popup::BringLevelToBoard(*this, level->GetNode(), level->focusWin, boardShowLevel,
                                     level->decoWin, [this] {
+                                      if (ReducedMotion::IsOn()) return;  // no confetti
                                       for (engine::ParticleBurst* fx : fxWin)
                                         if (fx) fx->Play(true);
                                     });
@@ -367,6 +390,8 @@ void WinPopup::OnClickNextLevel() {
       if (game->currentLevelID > 2 && Bridge::instance)
         Bridge::instance->ShowInterstitial(InterstitialPosition::NextButtonClick);
       if (ui && ui->gamePlay) ui->gamePlay->OnOpen();
+    } else if (IsEndingDue(game)) {
+      EndingScreen::instance->OnOpen();
     } else if (ui && ui->listLevel) {
       // The finished level stays behind the list until another one is loaded.
       ui->listLevel->OnOpen(true, false);
@@ -380,7 +405,17 @@ void WinPopup::OnClickReplayLevel() {
 }
 
 void WinPopup::OnClickSelectLevel() {
-  result_popup::LevelListUnderFade([this] { OnClose(); });
+  UIController* ui = UIController::instance;
+  if (ui && IsEndingDue(GameController::instance)) {
+    // The way to the list after the last level's first win passes the closing screen.
+    ui->StartFadeScreen([this] {
+      if (EndingScreen::instance) EndingScreen::instance->OnOpen();
+      OnClose();
+      if (GameController* game = GameController::instance) game->DestroyLevel();
+    });
+  } else {
+    result_popup::LevelListUnderFade([this] { OnClose(); });
+  }
   if (crossAds) crossAds->HideCrossAds();
 }
 

@@ -77,6 +77,42 @@ struct Display::Impl {
     }
   }
 
+  // A render target (or streaming copy) of the screen's size.
+  [[nodiscard]] bool MakeTarget() {
+    if (target) SDL_DestroyTexture(target);
+    target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
+                               isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+    if (!target) return false;
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    if (isAccelerated) SDL_SetRenderTarget(sdl, target);
+    return true;
+  }
+
+  void Resize(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    if (software) software->Resize(w, h);
+    if (!sdl) return;
+    if (isAccelerated) SDL_SetRenderTarget(sdl, nullptr);
+    if (!MakeTarget()) {
+      log->Error(std::string("Display: cannot make a screen texture of the new size: ") + SDL_GetError());
+      return;
+    }
+    if (hardware) hardware->Resize(w, h);
+  }
+
+  // The window's drawable area in pixels.
+  // (The renderer's output size would be the render target's while one is set.)
+  void FollowWindow() {
+    int ow = 0, oh = 0;
+    SDL_GetWindowSizeInPixels(window, &ow, &oh);
+    if (ow > 0 && oh > 0) Resize(ow, oh);
+  }
+
   // Where the logical screen sits in a w × h area, keeping its shape.
   [[nodiscard]] SDL_FRect Letterbox(float w, float h) const {
     const float scale = std::min(w / static_cast<float>(width), h / static_cast<float>(height));
@@ -173,14 +209,16 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
     d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   d.keysAndPads = std::make_unique<SdlInput>(*d.log);
 
+  // The screen is what the window shows, pixel for pixel.
+  int ow = 0, oh = 0;
+  SDL_GetWindowSizeInPixels(d.window, &ow, &oh);
+  if (ow > 0 && oh > 0) {
+    d.width = ow;
+    d.height = oh;
+  }
   // SDL's own software triangles are a texel off, so software drawing is ours.
-  d.target = SDL_CreateTexture(d.sdl, SDL_PIXELFORMAT_RGBA32,
-                               d.isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
-                               d.width, d.height);
-  if (!d.target) return std::string("cannot make the screen texture: ") + SDL_GetError();
-  SDL_SetTextureScaleMode(d.target, SDL_ScaleModeLinear);
+  if (!d.MakeTarget()) return std::string("cannot make the screen texture: ") + SDL_GetError();
   if (d.isAccelerated) {
-    SDL_SetRenderTarget(d.sdl, d.target);
     d.hardware = std::make_unique<SdlRenderer>(d.sdl, d.width, d.height, *d.log);
   } else {
     d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
@@ -215,6 +253,16 @@ Renderer& Display::GetRenderer() noexcept {
 }
 bool Display::IsHeadless() const noexcept { return impl_->isHeadless; }
 bool Display::IsHardwareAccelerated() const noexcept { return impl_->isAccelerated; }
+void Display::ResizeScreen(int width, int height) {
+  if (!impl_->window) {
+    impl_->Resize(width, height);
+    return;
+  }
+  // A window is resized as the player would, and the screen follows what it really got.
+  SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+  impl_->FollowWindow();
+}
+
 bool Display::IsInBackground() const noexcept {
   return impl_->isMinimised || impl_->isHidden || impl_->isUnfocused;
 }
@@ -282,6 +330,9 @@ bool Display::PumpEvents(Input* input) {
         break;
     }
   }
+  // Whatever changed the window's size (the player, the system, ResizeScreen), the screen
+  // takes it before the frame is laid out.
+  impl_->FollowWindow();
   return isOpen;
 }
 

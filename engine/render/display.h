@@ -22,9 +22,10 @@ struct DisplayOptions {
   int targetFrameRate = 60;
 };
 
-// The window and its renderer, or their headless stand-in. The logical screen is letterboxed
-// into the window, which the player may resize; pointer events are mapped back to screen
-// pixels (bottom-left origin, y up).
+// The window and its renderer, or their headless stand-in. The screen is the window's drawable
+// area: when the player resizes the window the screen takes its new size, so the game lays
+// itself out for the new shape instead of being letterboxed. Pointer events are mapped back to
+// screen pixels (bottom-left origin, y up).
 class Display {
  public:
   // Null with `error` set when no window can be opened; the text tells how to run headless.
@@ -51,6 +52,10 @@ class Display {
   [[nodiscard]] bool IsInBackground() const noexcept;
   void SetTargetFrameRate(int fps) noexcept;
   [[nodiscard]] int TargetFrameRate() const noexcept;
+
+  // Gives the screen a new size (at least 1 × 1); a window is resized to it. Windowed runs also
+  // follow the player's resizing by themselves.
+  void ResizeScreen(int width, int height);
 
   // Window coordinates (pixels from the top-left of the window) to screen pixels.
   [[nodiscard]] Vec2 WindowToScreen(Vec2 window) const;

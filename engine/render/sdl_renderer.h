@@ -33,6 +33,8 @@ class SdlRenderer final : public Renderer {
 
   // Between frames: drops the clip stack and uploads not drawn for a while.
   void EndFrame();
+  // A new screen size; the caller has made a render target of that size.
+  void Resize(int width, int height) noexcept { width_ = width; height_ = height; }
   // Frees every upload (before the SDL renderer goes away).
   void ReleaseTextures();
 

@@ -179,6 +179,13 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
       log_(log),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
+void SoftwareRenderer::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  clips_.clear();
+}
+
 SoftwareRenderer::Box SoftwareRenderer::CurrentClip() const noexcept {
   return clips_.empty() ? Box{0, 0, width_, height_} : clips_.back();
 }

@@ -33,6 +33,8 @@ class SoftwareRenderer final : public Renderer {
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept { return pixels_; }
   // Between frames: an unbalanced clip stack is reported and dropped.
   void EndFrame();
+  // A new screen size (the window changed shape); the pixels start cleared.
+  void Resize(int width, int height);
 
  private:
   struct Box {

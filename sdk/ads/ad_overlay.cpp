@@ -164,6 +164,9 @@ void AdOverlay::ShowBanner(engine::Color background, BannerPosition position,
   HideBanner();
   if (!parent_) return;
   std::unique_ptr<engine::Node> root(MakeCanvas("AdBanner", kBannerOrder));
+  // A banner keeps its height with the screen's, as the game's bar does on any screen not
+  // taller than 9:16, so a wide window's bar still clears it.
+  root->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight = 1;
   const bool isTop = position == BannerPosition::TopCenter;
   const float edge = isTop ? 1.0f : 0.0f;
   engine::Node* bar = AddRect(*root, "Banner", {{0, edge}, {1, edge}, {0.5f, edge}, {0, 0}, {0, 112}});

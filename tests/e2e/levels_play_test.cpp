@@ -105,7 +105,12 @@ TEST(LevelsPlayed, EveryLevelIsWonInTurnFromAFirstLaunchToTheLastLevel) {
     ASSERT_TRUE(game.Run("click WinPopup/NextButton\n")) << game.Errors();
   }
 
-  // After the last level the game opens the level list with every level done.
+  // After the last level the closing screen, and past it the level list with every level done.
+  const nlohmann::json ending =
+      game.WaitFor([](const auto& d) { return d.value("screen", "") == "ending"; }, 5);
+  ASSERT_EQ(ending.value("screen", ""), "ending") << ending.dump();
+  // The fade that brought it in clears first.
+  ASSERT_TRUE(game.Run("wait 1\nclick EndingScreen/Panel/ContinueButton\n")) << game.Errors();
   const nlohmann::json state =
       game.WaitFor([](const auto& d) { return d.value("screen", "") == "list"; }, 5);
   EXPECT_EQ(state.value("screen", ""), "list") << state.dump();

@@ -36,4 +36,24 @@ TEST_F(FlowLayout, TallScreensMatchWidthAndLiftTheBar) {
   }
 }
 
+TEST_F(FlowLayout, ANewScreenShapeIsLaidOutAgainFromTheAuthoredValues) {
+  Boot(1, 0, {720, 1280});
+  Play(3);
+  const auto* scaler = root->Find("Canvas")->GetComponent<engine::CanvasScaler>();
+  const AspectCase shapes[] = {
+      {460, 1000, 0, 158},
+      {640, 1280, 0, 150},  // a second tall shape: lifted from 50, not from 158
+      {1920, 1080, 1, 50},
+      {720, 1280, 0.5f, 50},  // back to 9:16: the authored match again
+  };
+  for (const auto& c : shapes) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    camera->SetScreenSizeOverride(engine::Vec2{c.width, c.height});
+    h->Frame();
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match);
+    EXPECT_NEAR(ui->gamePlay->bottomObject->LocalPosition().y, c.barY, 1e-3);
+    EXPECT_EQ(LoadedName(), "Level_3") << "the level goes on";
+  }
+}
+
 }  // namespace

@@ -45,4 +45,24 @@ TEST(InputScaleScreen, TheCameraShowsAtLeastTheAuthoredHeightAndTheAuthoredWidth
   }
 }
 
+TEST(InputScaleScreen, ANewScreenShapeFitsAgainFromTheAuthoredSize) {
+  uitest::World h;
+  engine::Node* ui = h.scene->Root()->CreateChild("Canvas");
+  auto* scaler = ui->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {720, 1280};
+  auto node = std::make_unique<engine::Node>("Main Camera");
+  auto* camera = node->AddComponent<engine::Camera>();
+  camera->orthographicSize = 6.4f;
+  camera->SetScreenSizeOverride(engine::Vec2{360, 1280});
+  node->AddComponent<spinsight::ScaleScreen>()->UICanvas = scaler;
+  h.scene->Root()->AddChild(std::move(node));
+  ASSERT_FLOAT_EQ(camera->orthographicSize, 12.8f);
+  // Each shape in turn, as a window resized by the player; none compounds on the one before.
+  for (const ScreenCase& c : kScreens) {
+    camera->SetScreenSizeOverride(c.screen);
+    h.Frame();
+    EXPECT_FLOAT_EQ(camera->orthographicSize, c.expected) << c.name;
+  }
+}
+
 }  // namespace

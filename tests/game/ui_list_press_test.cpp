@@ -1,9 +1,15 @@
 // Pressing the level list's buttons, dragging it, and its cross-promotion row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sound_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/node.h"
+#include "engine/ui/image.h"
+#include "ui/reduced_motion.h"
 #include "ui_list_harness.h"
 
 namespace {
@@ -75,6 +81,26 @@ TEST(ListPress, ALockedLevelAnswersWithAMutedClickUnderTheSoundSwitch) {
     ASSERT_TRUE(voice.has_value());
     EXPECT_NEAR(voice->volume, sound->volSound * LevelCellView::kLockedClickVolume, 1e-4f);
     EXPECT_LT(voice->volume, sound->volSound) << "softer than a button's click";
+  }
+}
+
+TEST(ListPress, ALockedTileShakesUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    ListWorld w(Progress{5, 5});
+    spinsight::ReducedMotion::Set(reduced);
+    w.list->OnOpen(false, false);
+    w.h.Frame();
+    w.Tap(w.ScreenCentre(6));
+    float farthest = 0;
+    for (int i = 0; i < 12; ++i) {  // most of the shake's 0.3 s
+      w.h.Frame();
+      farthest = std::max(farthest, std::abs(w.Cell(6)->bg->GetNode()->LocalPosition().x));
+    }
+    if (reduced)
+      EXPECT_EQ(farthest, 0.0f) << "the tile stays still";
+    else
+      EXPECT_GT(farthest, LevelCellView::kShakeDistance * 0.3f);
   }
 }
 

@@ -43,7 +43,10 @@ TEST(UiChoices, EachPopupButtonLeadsWhereItSaysUnderTheFade) {
   };
   for (const Choice& c : cases) {
     SCOPED_TRACE(testing::Message() << c.button << " after level " << c.level);
-    Screens s(Returning(c.level));
+    screens_test::Prefs prefs = Returning(c.level);
+    // A player who has seen the closing screen: the first win of level 30 shows it instead.
+    if (c.level == 30) prefs["EndingShownKey"] = 1;
+    Screens s(prefs);
     s.Frames(2);
     s.Play(c.level);
     s.Finish(c.isWin);

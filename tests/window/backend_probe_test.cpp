@@ -202,4 +202,31 @@ TEST(RealWindow, MinimisedHiddenOrUnfocusedWindowIsInTheBackground) {
   }
 }
 
+TEST(RealWindow, AResizedWindowIsTheScreenWithoutLetterboxing) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Probe p(false);
+  ASSERT_TRUE(p.display) << p.error;
+  for (int i = 0; i < 3; ++i) p.Frame();
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape s : {Shape{900, 600}, Shape{400, 860}, Shape{600, 800}}) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    p.display->ResizeScreen(s.width, s.height);
+    for (int i = 0; i < 3; ++i) p.Frame();  // drawn at the new size, events and all
+    EXPECT_EQ(p.display->GetRenderer().ScreenWidth(), s.width);
+    EXPECT_EQ(p.display->GetRenderer().ScreenHeight(), s.height);
+    // The window's corners are the screen's: no bars at the sides.
+    const engine::Vec2 topLeft = p.display->WindowToScreen({0, 0});
+    const engine::Vec2 bottomRight = p.display->WindowToScreen(
+        {static_cast<float>(s.width), static_cast<float>(s.height)});
+    EXPECT_NEAR(topLeft.x, 0, 0.5);
+    EXPECT_NEAR(topLeft.y, s.height, 0.5);
+    EXPECT_NEAR(bottomRight.x, s.width, 0.5);
+    EXPECT_NEAR(bottomRight.y, 0, 0.5);
+    EXPECT_EQ(p.display->GetRenderer().ReadPixels().size(),
+              static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4);
+  }
+}
+
 }  // namespace

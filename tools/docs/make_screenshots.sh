@@ -6,6 +6,7 @@
 #   headless/  the main screens on the simulated clock
 #   window/    the same screens read back from a real window under Xvfb
 #   levels/    the start of a few levels across the range, in the window
+#   shapes/    one level resized mid-level to a phone, a tablet and a desktop window
 #
 # Winning lines come from spinsight-levels --solution (next to the game's build folder, or
 # $LEVELS_TOOL); without it a single winning turn is searched for. A losing turn is always
@@ -202,6 +203,14 @@ add_shot 11_focus_spin play "$(level_prefs 3)" "$(open_level 3)"$'\nkey Tab\nkey
 add_shot 12_focus_list list "FirstOpenKey=0 CurrentLevelKey=8 BiggestPlayLevelKey=8" \
   $'wait 1.5\nkey Shift+Tab\nkey Return\nwait 1.5\nkey Down\nkey Down\nkey Right\nwait 0.2\n'
 
+# The closing screen: levels 29 and 30 won in a row, then the next button.
+if line29="$(solution 29)" && line30="$(solution 30)"; then
+  add_shot 11_ending ending "$(level_prefs 29) StarKey_1=3 StarKey_2=2" \
+    "$(open_level 29)"$'\n'"${line29}"$'\nwait 5.5\nclick WinPopup/NextButton\nwait 1.5\n'"${line30}"$'\nwait 5.5\nclick WinPopup/NextButton\nwait 1.3\n'
+else
+  log "levels 29 and 30 have no winning lines here: no ending"
+fi
+
 FAILED=0
 
 # shoot MODE DIR NAME SCREEN PREFS BODY
@@ -238,6 +247,13 @@ for n in "${LEVEL_PICKS[@]}"; do
   if ! level_exists "$n"; then log "level $n does not exist yet: skipped"; continue; fi
   shoot window "$OUT/levels" "$(printf 'level_%02d' "$n")" play "$(level_prefs "$n")" \
     "$(open_level "$n")"$'\n'
+done
+
+rm -rf "${OUT:?}/shapes"; mkdir -p "$OUT/shapes"
+for shape in "phone 900 1950" "tablet 1536 2048" "desktop 1920 1080"; do
+  read -r name width height <<<"$shape"
+  shoot headless "$OUT/shapes" "level_08_$name" play "$(level_prefs 8)" \
+    "$(open_level 8)"$'\n'"resize $width $height"$'\nwait 0.5\n'
 done
 
 exit $FAILED

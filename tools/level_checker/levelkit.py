@@ -182,10 +182,10 @@ class Builder:
         board = [self.item(b["item"], board_point(self.L, b["at"]), 0, "Board")
                  for b in self.L.get("board", [])]
         background = self.L.get("background", "bg_meadow")
-        # The result popups zoom in on the level, which can show past the picture's sides: a
-        # copy stretched sideways continues its sky there.
+        # The result popups zoom in on the level, and wide windows show past the picture's
+        # sides: a copy stretched sideways continues its sky there (to about 2.2 : 1).
         children = [node("Background", components=[sprite(background, -100)],
-                         children=[node("Wide", scale=[3, 1, 1],
+                         children=[node("Wide", scale=[4, 1, 1],
                                         components=[sprite(background, -101)])]),
                     self.deco(),
                     node("Board", children=board)]
