@@ -59,10 +59,13 @@ int EndingScreen::TotalStars() {
   return any ? total : -1;
 }
 
-std::string EndingScreen::TotalCaption() {
+void EndingScreen::ShowTotal() {
+  if (!totalText) return;
   const int stars = TotalStars();
-  if (stars < 0) return "All " + std::to_string(SectionSettings::TotalLevel) + " levels";
-  return std::to_string(stars) + (stars == 1 ? " star" : " stars");
+  if (stars < 0)
+    totalText->SetKey("ending_total.all_levels", {std::to_string(SectionSettings::TotalLevel)});
+  else
+    totalText->SetKey(stars == 1 ? "ending_total.one_star" : "ending_total.stars", {std::to_string(stars)});
 }
 
 bool EndingScreen::Showing() const { return panel && panel->ActiveInHierarchy(); }
@@ -70,7 +73,7 @@ bool EndingScreen::Showing() const { return panel && panel->ActiveInHierarchy();
 void EndingScreen::OnOpen() {
   if (engine::PrefsStore* store = SectionSettings::Store()) store->SetInt(ShownKey, 1);
   if (panel) panel->SetActive(true);
-  if (totalText) totalText->text = TotalCaption();
+  ShowTotal();
   bases_.clear();
   for (const engine::Node* character : characters)
     bases_.push_back(character ? character->LocalPosition() : engine::Vec3{});

@@ -41,7 +41,8 @@ class EndingScreen : public engine::Component {
   // The sum of the stored stars, or -1 when no level has any.
   [[nodiscard]] static int TotalStars();
   // "42 stars", or the number of levels played when there are no stars.
-  [[nodiscard]] static std::string TotalCaption();
+  // The stars earned over every level, or the level count when none are stored.
+  void ShowTotal();
 
   void OnOpen();
   void OnClose();

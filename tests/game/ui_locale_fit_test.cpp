@@ -25,6 +25,7 @@ using screens_test::Screens;
 const std::map<std::string, std::string> kBoxesSetByCode = {
     {"notice.", "Canvas/Notice/Label"},
     {"crossads.", "txtShowName"},
+    {"ending_total.", "EndingScreen/Panel/Stars/Total"},
 };
 // What a "{0}" stands for while measuring: the widest level number.
 const std::vector<std::string> kSampleArgs = {"30", "30"};
