@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark of bench/ (Google Benchmark), one core, in a release build,
-# then times the level checker and the start to the first frame.
+# then the idle menu's CPU, the level checker and the start to the first frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
@@ -27,6 +27,8 @@ for label, name, goal in goals:
     verdict = "ok" if measured <= goal else "FAIL"
     print(f"{label}: goal <= {goal:g} {unit}, measured {measured:.2f} {unit}, {verdict}")
 EOF
+# A static menu in a real window, beside a 60 fps loop drawing one full-screen texture.
+bash tools/bench-idle.sh
 # The level checker on every level, one worker per core (goal: under 30 s on the development
 # machine).
 echo "== spinsight-levels"

@@ -44,6 +44,8 @@ struct Display::Impl {
   // Keyboard and gamepads: the window's only.
   std::unique_ptr<SdlInput> keysAndPads;
   Uint64 lastPresent = 0;
+  std::uint64_t presents = 0;
+  bool needsRepaint = false;
   bool isMinimised = false;
   bool isHidden = false;
   bool isUnfocused = false;
@@ -60,6 +62,8 @@ struct Display::Impl {
         if (input) input->Reset();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED: isUnfocused = false; break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: needsRepaint = true; break;
       default: break;
     }
   }
@@ -338,6 +342,8 @@ bool Display::PumpEvents(Input* input) {
 
 void Display::Present() {
   Impl& d = *impl_;
+  ++d.presents;
+  d.needsRepaint = false;
   if (d.hardware) d.hardware->EndFrame();
   if (d.software) d.software->EndFrame();
   if (d.isHeadless) return;
@@ -355,22 +361,28 @@ void Display::Present() {
   SDL_RenderPresent(d.sdl);
   if (d.hardware) SDL_SetRenderTarget(d.sdl, d.target);
 
-  // Pace when vsync did not (no vsync, or a faster display).
+  // Pace when vsync did not (no vsync, or a faster display): sleep, never spin. A frame may
+  // end up to a millisecond late; the next one is still due on the old beat.
   if (d.targetFps > 0) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 frameTicks = freq / static_cast<Uint64>(d.targetFps);
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const Uint64 elapsed = now - d.lastPresent;
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - d.lastPresent;
     if (elapsed < frameTicks) {
-      const Uint64 waitMs = (frameTicks - elapsed) * 1000 / freq;
-      if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
-      while (SDL_GetPerformanceCounter() - d.lastPresent < frameTicks) {
-      }
+      const Uint64 waitMs = ((frameTicks - elapsed) * 1000 + freq - 1) / freq;
+      SDL_Delay(static_cast<Uint32>(waitMs));
     }
-    // Do not try to catch up after a stall.
+    // Do not try to catch up after a stall (or an idle stretch).
     const Uint64 after = SDL_GetPerformanceCounter();
     d.lastPresent = (after - d.lastPresent > 2 * frameTicks) ? after : d.lastPresent + frameTicks;
   }
+}
+
+std::uint64_t Display::PresentCount() const noexcept { return impl_->presents; }
+bool Display::NeedsRepaint() const noexcept { return impl_->needsRepaint; }
+
+void Display::WaitForEvent(double seconds) {
+  if (impl_->isHeadless || seconds <= 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
 }
 
 }  // namespace engine

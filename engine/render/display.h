@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,14 @@ class Display {
   // Shows the finished frame and waits for the next one: vsync where there is one, otherwise
   // sleeping to the target frame rate. Headless: no wait.
   void Present();
+  // Frames presented so far (headless ones too).
+  [[nodiscard]] std::uint64_t PresentCount() const noexcept;
+  // The window was uncovered or resized since the last present: its picture must be shown
+  // again even if the frame did not change. Headless: never.
+  [[nodiscard]] bool NeedsRepaint() const noexcept;
+  // Sleeps until the window has an event (left queued for PumpEvents) or `seconds` have
+  // passed. Headless: returns at once.
+  void WaitForEvent(double seconds);
   // The window is minimised, hidden or without focus: the player has put the app aside.
   // Headless: never.
   [[nodiscard]] bool IsInBackground() const noexcept;

@@ -1,6 +1,7 @@
 #include "engine/time/task.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
@@ -133,6 +134,13 @@ void TaskScheduler::Cancel(std::uint64_t id) noexcept {
 std::size_t TaskScheduler::Count() const noexcept {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.cancelled; }));
+}
+
+double TaskScheduler::NextWakeTime() const noexcept {
+  double next = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_)
+    if (!e.cancelled) next = std::min(next, e.handle.promise().wait.wakeTime);
+  return next;
 }
 
 }  // namespace engine

@@ -106,6 +106,9 @@ class TaskScheduler {
   [[nodiscard]] bool IsRunning(std::uint64_t id) const noexcept;
   void Cancel(std::uint64_t id) noexcept;
   [[nodiscard]] std::size_t Count() const noexcept;
+  // The earliest game time a task waits for (a task waiting for the next frame only: 0);
+  // infinity when no task is waiting. A window sleeps until then when nothing else moves.
+  [[nodiscard]] double NextWakeTime() const noexcept;
 
   [[nodiscard]] double Now() const noexcept;
   [[nodiscard]] std::uint64_t Frame() const noexcept;

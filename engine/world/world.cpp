@@ -1,5 +1,7 @@
 #include "engine/world/world.h"
 
+#include <algorithm>
+
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"
@@ -15,9 +17,12 @@
 #include "engine/platform/reachability.h"
 #include "engine/platform/settings.h"
 #include "engine/render/display.h"
+#include "engine/render/frame_fingerprint.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "engine/time/task.h"
+#include "engine/time/tween_manager.h"
 #include "engine/ui/string_table.h"
 
 namespace engine {
@@ -114,7 +119,8 @@ Display& World::InstallDisplay(std::unique_ptr<Display> display) {
   display_ = std::move(display);
   context_.renderer = &display_->GetRenderer();
   renderer_.reset();
-  isRenderEveryFrame_ = !display_->IsHeadless();
+  isRenderWhenChanged_ = !display_->IsHeadless();
+  hasFingerprint_ = false;
   return *display_;
 }
 
@@ -123,7 +129,10 @@ Scene& World::GetScene() {
   return *scene_;
 }
 
-void World::RestartScene() { scene_.reset(); }
+void World::RestartScene() {
+  scene_.reset();
+  hasFingerprint_ = false;
+}
 
 void World::Step() {
   Scene& scene = GetScene();
@@ -141,10 +150,10 @@ void World::Step() {
   physics_->SyncAndStep();
   scene.Update();
   audio_->Update(clock_->TimeExact());
-  if (isRenderEveryFrame_) {
-    Render();
-    if (display_) display_->Present();
-  }
+  if (isRenderEveryFrame_ || (isRenderWhenChanged_ && FrameChanged()))
+    RenderAndPresent();
+  else if (isRenderWhenChanged_)
+    WaitWhileStill();
   scene.EndFrame();
 }
 
@@ -167,6 +176,40 @@ void World::SetPaused(bool isPaused) {
   isPaused_ = isPaused;
   log_->Info(isPaused ? "app paused" : "app resumed");
   GetScene().SetPaused(isPaused);
+}
+
+void World::RenderAndPresent() {
+  Render();
+  if (display_) display_->Present();
+  ++presentCount_;
+}
+
+// The scene drawn into a fingerprint: far cheaper than pixels, and it sees every change a
+// drawable shows (a moved node, a tint, new texture pixels, a resized screen).
+bool World::FrameChanged() {
+  FrameFingerprint print(*context_.renderer);
+  RenderScene(GetScene(), print, context_.mainCamera);
+  const bool isChanged = !hasFingerprint_ || print.Value() != lastFingerprint_ || isMarkedChanged_ ||
+                         (display_ && display_->NeedsRepaint());
+  hasFingerprint_ = true;
+  lastFingerprint_ = print.Value();
+  isMarkedChanged_ = false;
+  return isChanged;
+}
+
+// Nothing new to show: sleep instead of stepping again at once. Running tweens and tasks due
+// soon wake on the next frame; otherwise the window waits for an event, at most a short beat
+// so that every-frame hooks still see time pass (the real clock counts at most 0.1 s a frame).
+void World::WaitWhileStill() {
+  if (!display_ || display_->IsHeadless()) return;
+  constexpr double kIdleBeat = 0.1;
+  const double frame = 1.0 / std::max(1, display_->TargetFrameRate());
+  double wait = kIdleBeat;
+  if (scene_->Tweens().Count() > 0)
+    wait = frame;
+  else
+    wait = std::clamp(scene_->Tasks().NextWakeTime() - clock_->TimeExact(), frame, kIdleBeat);
+  display_->WaitForEvent(wait);
 }
 
 void World::Render() { RenderScene(GetScene(), *context_.renderer, context_.mainCamera); }

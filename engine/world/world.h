@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/context.h"
@@ -46,7 +47,10 @@ class StringTable;
 //   5. scene update        before-first-frame hooks, every-frame hooks (creation order),
 //                          timed tasks, tweens
 //   6. audio update        voices that ended are let go, on the same clock
-//   7. rendering           when rendering every frame (a window, or SetRenderEveryFrame)
+//   7. rendering           when rendering every frame (SetRenderEveryFrame), or in a window
+//                          when the frame looks different from the last one presented;
+//                          a window with nothing to show sleeps here until an event, the
+//                          next frame (tweens running, a task due) or a short idle beat
 //   8. destruction         what was destroyed during the frame goes (deferred to here)
 class World {
  public:
@@ -86,7 +90,7 @@ class World {
     return installed;
   }
   // The window (or its headless stand-in): its renderer becomes the world's, its events feed
-  // the input, and a window is rendered and presented every frame.
+  // the input, and a window is rendered and presented whenever its frame changed.
   Display& InstallDisplay(std::unique_ptr<Display> display);
 
   // Made on first use, with the services installed by then.
@@ -100,6 +104,14 @@ class World {
   // Draws the scene through the main camera now (a screenshot wants the current frame).
   void Render();
   void SetRenderEveryFrame(bool isEveryFrame) noexcept { isRenderEveryFrame_ = isEveryFrame; }
+  // Renders and presents a frame only when it would look different from the last one
+  // presented (or the window must be repainted, or MarkChanged was called). On by
+  // InstallDisplay for a window.
+  void SetRenderWhenChanged(bool isWhenChanged) noexcept { isRenderWhenChanged_ = isWhenChanged; }
+  // The next frame is rendered and presented even if it looks the same.
+  void MarkChanged() noexcept { isMarkedChanged_ = true; }
+  // Frames Step() has rendered and presented.
+  [[nodiscard]] std::uint64_t PresentCount() const noexcept { return presentCount_; }
   // The player closed the window.
   [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
   // Pauses (true) or resumes the app: every component's OnPause hook runs, once per change,
@@ -120,6 +132,9 @@ class World {
   void Put(std::unique_ptr<DataFolder> dataFolder);
   void Put(std::unique_ptr<PhysicsWorld> physics);
   void FinishTransfers();
+  void RenderAndPresent();
+  [[nodiscard]] bool FrameChanged();
+  void WaitWhileStill();
 
   std::unique_ptr<Log> log_;
   std::unique_ptr<Clock> clock_;
@@ -142,6 +157,11 @@ class World {
   std::unique_ptr<Scene> scene_;
 
   bool isRenderEveryFrame_ = false;
+  bool isRenderWhenChanged_ = false;
+  bool isMarkedChanged_ = false;
+  bool hasFingerprint_ = false;
+  std::uint64_t lastFingerprint_ = 0;
+  std::uint64_t presentCount_ = 0;
   bool isQuitRequested_ = false;
   bool isPaused_ = false;
   bool wasInBackground_ = false;

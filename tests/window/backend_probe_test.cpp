@@ -11,6 +11,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -18,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
+#include "engine/time/tween_manager.h"
 #include "engine/world/world.h"
 
 extern char** environ;
@@ -227,6 +229,31 @@ TEST(RealWindow, AResizedWindowIsTheScreenWithoutLetterboxing) {
     EXPECT_EQ(p.display->GetRenderer().ReadPixels().size(),
               static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps the probe's window for `seconds` of its clock; the presents meanwhile.
+std::uint64_t PresentsOver(Probe& p, double seconds) {
+  const std::uint64_t before = p.display->PresentCount();
+  const double end = p.world.GetClock().TimeExact() + seconds;
+  while (p.world.GetClock().TimeExact() < end) p.Frame();
+  return p.display->PresentCount() - before;
+}
+
+TEST(RealWindow, AStillWindowPresentsAHandfulOfFramesAndAMovingOneEveryFrame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Probe p(false);
+  ASSERT_TRUE(p.display) << p.error;
+  ASSERT_TRUE(p.root);
+  p.world.SetRenderEveryFrame(false);  // as the game's window runs
+  EXPECT_LE(PresentsOver(p, 2.0), 5u);
+  engine::Node* sprite = p.scene->Find("Probe/HalfAlpha");
+  ASSERT_TRUE(sprite);
+  p.scene->Tweens().Move(sprite, {1, 0, 0}, 0.5f);
+  EXPECT_GE(PresentsOver(p, 0.5), 10u);
 }
 
 }  // namespace
