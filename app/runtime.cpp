@@ -23,6 +23,7 @@
 #include "game/automation_fields.h"
 #include "game/section_settings.h"
 #include "ui/language.h"
+#include "game/game_kinds.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
 #define SPINSIGHT_DEFAULT_DATA "data"
@@ -51,7 +52,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
     clock = std::make_unique<engine::SimulatedClock>(1.0 / 60.0);
   else
     clock = std::make_unique<engine::RealClock>();
-  rt->world_ = std::make_unique<engine::World>(std::move(clock));
+  rt->world_ = std::make_unique<engine::World>(std::move(clock), spinsight::GameKinds());
   engine::World& world = *rt->world_;
   engine::Log& log = world.GetLog();
   log.SetStderr(true);

@@ -27,6 +27,7 @@
 #include "puzzle/puzzle_automation.h"
 #include "puzzle/rotate_object.h"
 #include "puzzle/static_item.h"
+#include "game/game_kinds.h"
 
 namespace puzzle_test {
 
@@ -143,7 +144,7 @@ class PuzzleScene : public ::testing::Test {
     spin.GetNode()->SetEulerAngles({0, 0, degrees});
   }
 
-  engine::World world;  // the simulated clock: 1/60 s a frame
+  engine::World world{nullptr, spinsight::GameKinds()};  // the simulated clock: 1/60 s a frame
   engine::Clock& clock = world.GetClock();
   engine::Log& log = world.GetLog();
   std::vector<std::string> listError;

@@ -34,6 +34,7 @@
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
 #include "unit/platform/test_folder.h"
+#include "game/game_kinds.h"
 
 namespace services_test {
 
@@ -139,7 +140,7 @@ class ServicesWorld {
 
   std::vector<LogLine> lines;
   TestFolder folder;
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Log& log = world.GetLog();
   engine::DataFolder& dataFolder =
       world.Install(std::make_unique<engine::DataFolder>(folder.Path() / "data"));

@@ -45,6 +45,7 @@
 #include "ui/rate_popup.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
+#include "game/game_kinds.h"
 
 namespace screens_test {
 
@@ -203,7 +204,7 @@ class Screens {
 
   GameData data;
   std::vector<std::string> listLines;
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Clock& clock = world.GetClock();
   engine::Log& log = world.GetLog();
   engine::PrefsStore& store = world.GetPrefs();
