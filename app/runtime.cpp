@@ -21,9 +21,9 @@
 #include "engine/time/clock.h"
 #include "engine/ui/string_table.h"
 #include "game/automation_fields.h"
+#include "game/game_kinds.h"
 #include "game/section_settings.h"
 #include "ui/language.h"
-#include "game/game_kinds.h"
 
 #ifndef SPINSIGHT_DEFAULT_DATA
 #define SPINSIGHT_DEFAULT_DATA "data"

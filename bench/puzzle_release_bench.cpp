@@ -18,10 +18,10 @@
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
 #include "puzzle/rotate_object.h"
-#include "game/game_kinds.h"
 
 namespace {
 

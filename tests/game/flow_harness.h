@@ -23,8 +23,8 @@
 #include "engine/ui/string_table.h"
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
-#include "game/section_settings.h"
 #include "game/game_kinds.h"
+#include "game/section_settings.h"
 
 namespace flowtest {
 

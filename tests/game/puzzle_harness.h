@@ -22,12 +22,12 @@
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
 #include "puzzle/puzzle_automation.h"
 #include "puzzle/rotate_object.h"
 #include "puzzle/static_item.h"
-#include "game/game_kinds.h"
 
 namespace puzzle_test {
 

@@ -30,11 +30,11 @@
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
+#include "game/game_kinds.h"
 #include "sdk/services.h"
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
 #include "unit/platform/test_folder.h"
-#include "game/game_kinds.h"
 
 namespace services_test {
 

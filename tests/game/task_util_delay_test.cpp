@@ -6,8 +6,8 @@
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
-#include "game/task_util.h"
 #include "game/game_kinds.h"
+#include "game/task_util.h"
 
 namespace {
 

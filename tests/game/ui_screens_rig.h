@@ -33,6 +33,7 @@
 #include "engine/world/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "game/section_settings.h"
 #include "puzzle/level.h"
 #include "services/cross_ads_event.h"
@@ -45,7 +46,6 @@
 #include "ui/rate_popup.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
-#include "game/game_kinds.h"
 
 namespace screens_test {
 
