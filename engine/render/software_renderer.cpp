@@ -60,6 +60,7 @@ inline void Over(std::uint8_t* d, std::uint32_t src) {
   Store(d, src + (rb | (ga << 8)));
 }
 
+#if !defined(__SSE2__)  // the SSE2 blender does this four channels at a time
 // The four texels around a point, weighted by its position between them (wx, wy out of 256).
 inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
                               std::uint32_t wx, std::uint32_t wy) {
@@ -71,6 +72,7 @@ inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
                             ((p01 >> 8) & kLanes) * w01 + ((p11 >> 8) & kLanes) * w11 + 0x00800080u) & ~kLanes;
   return rb | ga;
 }
+#endif
 
 inline std::uint32_t Premultiplied(Color c) {
   const auto a = static_cast<std::uint32_t>(ToByte(c.a));

@@ -82,12 +82,14 @@ TEST(EventsCallback, AHandlerBoundToAComponentStopsWhenTheComponentIsDestroyed) 
   engine::Node* node = world.GetScene().Root()->CreateChild("Counter");
   Counter* counter = node->AddComponent<Counter>();
   const Callback<> bump = Callback<>::Bind(counter, &Counter::Bump);
+  // Bound while the component lives: binding to a freed one would itself touch freed memory.
+  const Callback<> same = Callback<>::Bind(counter, &Counter::Bump);
   bump();
   EXPECT_EQ(counter->bumps, 1);
   node->Destroy();
   world.Step();  // the node and its component go at the end of the frame
   bump();        // would touch freed memory if it still ran
-  EXPECT_EQ(bump, Callback<>::Bind(counter, &Counter::Bump)) << "identity is unchanged";
+  EXPECT_EQ(bump, same) << "identity is unchanged";
 }
 
 }  // namespace

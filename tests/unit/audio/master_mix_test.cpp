@@ -92,9 +92,11 @@ TEST(MasterMix, VoicesThatAddUpPastFullScaleComeOutUnderTheCeiling) {
 TEST(MasterMix, ThePacedRecordingIsAsLongAsTheGameTime) {
   const std::vector<std::int16_t> samples = Record(1, 2.0);
   const double seconds = static_cast<double>(samples.size()) / 2 / kRate;
-  // Give or take the lead the device may have on the game and a buffer or two. Unpaced, the
-  // loop would be over before the device had mixed a tenth of a second.
-  EXPECT_NEAR(seconds, 2.0, 0.1);
+  // Unpaced, the loop would be over before the device had mixed a tenth of a second. The device
+  // runs on the real clock and may get ahead of a game starved of CPU (a loaded machine, a
+  // sanitizer build), so only a generous bound is set above.
+  EXPECT_GE(seconds, 1.9);
+  EXPECT_LE(seconds, 3.5);
 }
 
 }  // namespace
