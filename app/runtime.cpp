@@ -21,6 +21,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/string_table.h"
 #include "game/automation_fields.h"
+#include "game/game_kinds.h"
 #include "game/section_settings.h"
 #include "ui/language.h"
 
@@ -51,7 +52,7 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
     clock = std::make_unique<engine::SimulatedClock>(1.0 / 60.0);
   else
     clock = std::make_unique<engine::RealClock>();
-  rt->world_ = std::make_unique<engine::World>(std::move(clock));
+  rt->world_ = std::make_unique<engine::World>(std::move(clock), spinsight::GameKinds());
   engine::World& world = *rt->world_;
   engine::Log& log = world.GetLog();
   log.SetStderr(true);

@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct SceneOf500 {
     // A first frame runs the before-first-frame hooks.
     world.Step();
   }
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Scene& scene = world.GetScene();
   int nodes = 0;
 };

@@ -17,6 +17,7 @@
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class LevelWorld {
 
   void Frame() { world.Step(); }
 
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Log& log = world.GetLog();
   engine::ResourceLoader& loader =
       world.Install(std::make_unique<engine::ResourceLoader>(SPINSIGHT_DATA_DIR, &log));

@@ -18,6 +18,7 @@
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
 #include "puzzle/rotate_object.h"
@@ -57,7 +58,7 @@ class ReleaseWorld {
     return false;
   }
 
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::ResourceLoader& loader = world.Install(std::make_unique<engine::ResourceLoader>(
       std::string(SPINSIGHT_DATA_DIR) + "/../tests/fixtures", &world.GetLog()));
   engine::Input& input = world.GetInput();

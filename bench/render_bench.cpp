@@ -14,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::shared_ptr<engine::Texture> Disc(int size, std::uint8_t r, std::uint8_t g, 
 }
 
 void RenderSprites(benchmark::State& state, bool isSmooth) {
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::SoftwareRenderer& renderer =
       world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
   engine::Scene& scene = world.GetScene();

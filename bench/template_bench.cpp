@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
+#include "engine/world/engine_kinds.h"
 #include "engine/world/world.h"
 
 namespace {
@@ -67,6 +68,19 @@ SPINSIGHT_REGISTER_KIND(BenchLink) {
       .Operation("Poke", &BenchLink::Poke);
 }
 
+// The engine's kinds and this file's.
+std::shared_ptr<const engine::Kinds> LocalKinds() {
+  static const std::shared_ptr<const engine::Kinds> kinds = [] {
+    auto k = std::make_shared<engine::Kinds>();
+    engine::RegisterEngineKinds(*k);
+    SpinsightRegisterKind_BenchSpin(k->registry);
+    SpinsightRegisterKind_BenchLook(k->registry);
+    SpinsightRegisterKind_BenchLink(k->registry);
+    return std::shared_ptr<const engine::Kinds>(std::move(k));
+  }();
+  return kinds;
+}
+
 // A board: groups of cells, each cell with a holder child, filled up to 300 nodes.
 json MakeTemplate() {
   json root = {{"name", "Board"}, {"children", json::array()}};
@@ -110,7 +124,7 @@ struct Fixture {
     log.SetStderr(true);
     tpl = loader.ParseTemplate(MakeTemplate(), "bench.json");
   }
-  engine::World world;
+  engine::World world{nullptr, LocalKinds()};
   engine::Log& log = world.GetLog();
   engine::ResourceLoader& loader =
       world.Install(std::make_unique<engine::ResourceLoader>(".", &log));

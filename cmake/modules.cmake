@@ -1,5 +1,5 @@
-# A module is the static library of one source folder. Kinds register themselves in static
-# initialisers, so modules are always linked whole (WHOLE_ARCHIVE), also between each other.
+# A module is the static library of one source folder. Nothing registers itself before main()
+# (each module lists its kinds in one function), so modules link as plain static libraries.
 function(spinsight_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
@@ -16,20 +16,12 @@ function(spinsight_module name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE spinsight_warnings ${M_PRIVATE_LIBS} PUBLIC ${M_PUBLIC_LIBS})
   foreach(dep IN LISTS M_DEPS)
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    target_link_libraries(${name} PUBLIC ${dep})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY SPINSIGHT_MODULES ${name})
 endfunction()
 
-# Links one module (and, through it, what it depends on) whole into a program.
+# Links modules (and, through them, what they depend on) into a program.
 function(spinsight_link target)
-  foreach(module IN LISTS ARGN)
-    get_target_property(type ${module} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      target_link_libraries(${target} PRIVATE ${module})  # its members are linked whole already
-    else()
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
-    endif()
-  endforeach()
-  target_link_libraries(${target} PRIVATE spinsight_warnings)
+  target_link_libraries(${target} PRIVATE ${ARGN} spinsight_warnings)
 endfunction()

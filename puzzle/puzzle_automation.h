@@ -1,6 +1,6 @@
 #pragma once
 // What automation runs see of the puzzle: the "spins" and "items" dump fields and the spin
-// locator behind `turn`. They are registered once, before main().
+// locator behind `turn`. game/automation_fields.cpp puts them on each world's table.
 #include <optional>
 #include <string_view>
 

@@ -1,8 +1,14 @@
 #include "engine/assets/decode_context.h"
 
+#include "engine/assets/kinds.h"
 #include "engine/assets/template.h"
 
 namespace engine {
+
+const Registry& DecodeContext::Kinds() const noexcept {
+  static const Registry none;
+  return loader_ ? loader_->GetKinds().registry : none;
+}
 
 void DecodeContext::Fail(std::string what) {
   if (failed_) return;

@@ -11,6 +11,7 @@ namespace engine {
 
 struct KindInfo;
 struct NodeSpec;
+class Registry;
 class ResourceLoader;
 
 // What decoding a template's fields needs: the node tree parsed so far (for references), the
@@ -44,6 +45,8 @@ class DecodeContext {
   [[nodiscard]] int ResolveNode(std::string_view path) const;
   [[nodiscard]] const NodeSpec& NodeAt(int index) const;
   [[nodiscard]] ResourceLoader* Loader() const noexcept { return loader_; }
+  // The kinds, enums and records templates may name: the loader's, or none without one.
+  [[nodiscard]] const Registry& Kinds() const noexcept;
 
  private:
   const std::vector<NodeSpec>& nodes_;

@@ -76,8 +76,8 @@ bool SplitIndex(std::string_view ref, std::string_view& path, int& index) {
   return ec == std::errc{} && p == digits.data() + digits.size() && index >= 0 && !digits.empty();
 }
 
-std::string KindLabel(std::type_index type) {
-  if (const KindInfo* k = Registry::Instance().Find(type)) return k->name;
+std::string KindLabel(const Registry& kinds, std::type_index type) {
+  if (const KindInfo* k = kinds.Find(type)) return k->name;
   return "the wanted kind";
 }
 
@@ -172,7 +172,7 @@ bool ReadColor(const json& v, DecodeContext& ctx, Color& out) {
 }
 
 bool ReadEnum(const json& v, DecodeContext& ctx, std::type_index type, int& out) {
-  const auto* names = Registry::Instance().EnumNames(type);
+  const auto* names = ctx.Kinds().EnumNames(type);
   if (v.is_string()) {
     if (!names) {
       ctx.Fail("this enum has no registered names; give a number");
@@ -256,8 +256,9 @@ bool ReadComponentRef(const json& v, DecodeContext& ctx, KindMatcher matcher, in
       return true;
     }
   }
-  ctx.Fail("no " + KindLabel(matcher.type) + (wanted > 0 ? " #" + std::to_string(wanted) : "") +
-           " on node \"" + std::string(path) + "\"");
+  ctx.Fail("no " + KindLabel(ctx.Kinds(), matcher.type) +
+           (wanted > 0 ? " #" + std::to_string(wanted) : "") + " on node \"" + std::string(path) +
+           "\"");
   return false;
 }
 
@@ -282,7 +283,7 @@ bool ReadAsset(const json& v, DecodeContext& ctx, std::type_index type, std::sha
 
 bool ReadRecord(const json& v, DecodeContext& ctx, std::type_index type,
                 std::vector<Registry::RecordSetter>& out) {
-  const Registry::RecordInfo* info = Registry::Instance().FindRecord(type);
+  const Registry::RecordInfo* info = ctx.Kinds().FindRecord(type);
   if (!info) {
     ctx.Fail(std::string("record type not registered (") + type.name() + ")");
     return false;
@@ -327,7 +328,7 @@ bool ReadHandlers(const json& v, DecodeContext& ctx, std::vector<HandlerBinding>
       }
       if (!ReadString(e["kind"], ctx, kindName)) return false;
     }
-    const KindInfo* kind = Registry::Instance().Find(kindName);
+    const KindInfo* kind = ctx.Kinds().Find(kindName);
     if (!kind) {
       DecodeContext::FieldScope scope(ctx, ".kind");
       ctx.Fail("unknown kind \"" + kindName + "\"");

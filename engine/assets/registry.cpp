@@ -8,8 +8,9 @@ namespace engine {
 const FieldInfo* KindInfo::FindField(std::string_view field) const {
   for (const auto& f : fields)
     if (f.name == field) return &f;
+  if (!registry) return nullptr;
   for (const auto& base : bases)
-    if (const KindInfo* b = Registry::Instance().Find(base); b && b != this)
+    if (const KindInfo* b = registry->Find(base); b && b != this)
       if (const FieldInfo* f = b->FindField(field)) return f;
   return nullptr;
 }
@@ -17,19 +18,15 @@ const FieldInfo* KindInfo::FindField(std::string_view field) const {
 const OperationInfo* KindInfo::FindOperation(std::string_view op) const {
   for (const auto& o : operations)
     if (o.name == op) return &o;
+  if (!registry) return nullptr;
   for (const auto& base : bases)
-    if (const KindInfo* b = Registry::Instance().Find(base); b && b != this)
+    if (const KindInfo* b = registry->Find(base); b && b != this)
       if (const OperationInfo* o = b->FindOperation(op)) return o;
   return nullptr;
 }
 
 bool KindInfo::IsA(std::type_index other) const {
   return type == other || std::find(ancestors.begin(), ancestors.end(), other) != ancestors.end();
-}
-
-Registry& Registry::Instance() {
-  static Registry registry;
-  return registry;
 }
 
 KindInfo& Registry::Add(KindInfo info) {
@@ -39,6 +36,7 @@ KindInfo& Registry::Add(KindInfo info) {
   if (!inserted && it->second.type != type)
     std::fprintf(stderr, "kind \"%s\" registered twice by different types\n", name.c_str());
   it->second = std::move(info);
+  it->second.registry = this;
   byType_.insert_or_assign(type, name);
   return it->second;
 }

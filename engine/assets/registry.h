@@ -1,7 +1,7 @@
 #pragma once
 // Component kinds, their fields and their bindable operations, declared once per kind:
 //
-//   // in rotate_object.cpp
+//   // in rotate_object.cpp; the puzzle's list (puzzle/puzzle_kinds.cpp) calls each one
 //   SPINSIGHT_REGISTER_KIND(RotateObject) {
 //     kind.Base<Selectable>()                                 // inherits Selectable's fields
 //         .Field("isDependent", &RotateObject::isDependent)
@@ -78,8 +78,11 @@ struct OperationInfo {
   std::function<void(Component&, const OperationArg&)> invoke;
 };
 
+class Registry;
+
 struct KindInfo {
   std::string name;
+  const Registry* registry = nullptr;  // the table that holds it, for the declared bases
   std::type_index type = typeid(void);
   std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract kinds
   bool (*isInstance)(const Component&) = nullptr;    // of this kind or derived from it
@@ -104,10 +107,13 @@ struct EnumEntry {
   EnumEntry(const char* n, V v) : name(n), value(static_cast<int>(v)) {}
 };
 
-// Process-wide table of kinds, enums and records, filled by static registration before main().
+// A table of kinds, enums and records, filled by the modules' registration lists
+// (engine/assets/kinds.h) and read-only once a World holds it.
 class Registry {
  public:
-  static Registry& Instance();
+  Registry() = default;
+  Registry(const Registry&) = delete;  // its kinds point back at it
+  Registry& operator=(const Registry&) = delete;
 
   KindInfo& Add(KindInfo info);
   [[nodiscard]] const KindInfo* Find(std::string_view name) const;
@@ -311,7 +317,7 @@ void AddAncestors(std::vector<std::type_index>& out) {
 }
 
 template <class T>
-KindInfo& AddKind(const char* name) {
+KindInfo& AddKind(Registry& registry, const char* name) {
   static_assert(std::is_base_of_v<Component, T>, "a kind is a Component");
   KindInfo info;
   info.name = name;
@@ -321,45 +327,49 @@ KindInfo& AddKind(const char* name) {
   static_assert(std::is_same_v<typename T::KindSelf, T>, "the kind says no SPINSIGHT_KIND");
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   AddAncestors<T>(info.ancestors);
-  return Registry::Instance().Add(std::move(info));
+  return registry.Add(std::move(info));
 }
 }  // namespace detail
 
 }  // namespace engine
 
-// Registers a component kind under the given name; the body receives `kind`, a KindBuilder<T>.
-// The kind's KindName() should return the same name (SPINSIGHT_KIND(T, Base) in the class does it).
+// Defines the registration of a component kind under the given name: a function
+// SpinsightRegisterKind_<id>(Registry&) that the module's list (see kinds.h) calls. The body
+// receives `kind`, a KindBuilder<T>. The kind's KindName() should return the same name
+// (SPINSIGHT_KIND(T, Base) in the class does it).
 #define SPINSIGHT_REGISTER_KIND_AS(id, T, name)                                            \
-  static void SpinsightRegister_##id(::engine::KindBuilder<T>& kind);                     \
-  [[maybe_unused]] static const bool spinsightRegistered_##id = [] {                      \
-    ::engine::KindBuilder<T> builder(::engine::detail::AddKind<T>(name));                 \
-    SpinsightRegister_##id(builder);                                                     \
-    return true;                                                                         \
-  }();                                                                                    \
-  static void SpinsightRegister_##id([[maybe_unused]] ::engine::KindBuilder<T>& kind)
+  static void SpinsightKindFields_##id(::engine::KindBuilder<T>& kind);                   \
+  void SpinsightRegisterKind_##id(::engine::Registry& registry);                          \
+  void SpinsightRegisterKind_##id(::engine::Registry& registry) {                         \
+    ::engine::KindBuilder<T> builder(::engine::detail::AddKind<T>(registry, name));       \
+    SpinsightKindFields_##id(builder);                                                   \
+  }                                                                                       \
+  static void SpinsightKindFields_##id([[maybe_unused]] ::engine::KindBuilder<T>& kind)
 
-// Registers a component kind under its C++ name.
+// A component kind under its C++ name.
 #define SPINSIGHT_REGISTER_KIND(T) SPINSIGHT_REGISTER_KIND_AS(T, T, #T)
 
+// SpinsightRegisterRecord_<id>(Registry&); the body receives `record`, a RecordBuilder<R>.
 #define SPINSIGHT_REGISTER_RECORD_AS(id, R, name)                                          \
-  static void SpinsightRegisterRecord_##id(::engine::RecordBuilder<R>& record);           \
-  [[maybe_unused]] static const bool spinsightRecord_##id = [] {                          \
-    ::engine::RecordBuilder<R> builder(                                                  \
-        ::engine::Registry::Instance().AddRecord(typeid(R), name));                      \
-    SpinsightRegisterRecord_##id(builder);                                               \
-    return true;                                                                         \
-  }();                                                                                    \
-  static void SpinsightRegisterRecord_##id([[maybe_unused]] ::engine::RecordBuilder<R>& record)
+  static void SpinsightRecordFields_##id(::engine::RecordBuilder<R>& record);             \
+  void SpinsightRegisterRecord_##id(::engine::Registry& registry);                        \
+  void SpinsightRegisterRecord_##id(::engine::Registry& registry) {                       \
+    ::engine::RecordBuilder<R> builder(registry.AddRecord(typeid(R), name));              \
+    SpinsightRecordFields_##id(builder);                                                 \
+  }                                                                                       \
+  static void SpinsightRecordFields_##id([[maybe_unused]] ::engine::RecordBuilder<R>& record)
 
 #define SPINSIGHT_REGISTER_RECORD(R) SPINSIGHT_REGISTER_RECORD_AS(R, R, #R)
 
+// SpinsightRegisterEnum_<id>(Registry&):
 // SPINSIGHT_REGISTER_ENUM_AS(RotateObjectHighlightMode, RotateObject::HighlightMode,
 //                            {"Scale", 0}, {"Border", RotateObject::HighlightMode::Border});
 #define SPINSIGHT_REGISTER_ENUM_AS(id, E, ...)                                            \
-  [[maybe_unused]] static const bool spinsightEnum_##id = [] {                          \
-    ::engine::Registry::Instance().AddEnum(typeid(E), {__VA_ARGS__});                    \
-    return true;                                                                         \
-  }()
+  void SpinsightRegisterEnum_##id(::engine::Registry& registry);                          \
+  void SpinsightRegisterEnum_##id(::engine::Registry& registry) {                         \
+    registry.AddEnum(typeid(E), {__VA_ARGS__});                                           \
+  }                                                                                       \
+  static_assert(true)
 
 // SPINSIGHT_REGISTER_ENUM(HighlightMode, {"Scale", 0}, {"Border", 1});
 #define SPINSIGHT_REGISTER_ENUM(E, ...) SPINSIGHT_REGISTER_ENUM_AS(E, E, __VA_ARGS__)

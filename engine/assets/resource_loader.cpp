@@ -1,5 +1,7 @@
 #include "engine/assets/resource_loader.h"
 
+#include "engine/assets/kinds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -49,13 +51,14 @@ bool IsRegularFile(const fs::path& p) {
 
 }  // namespace
 
-AssetLoaderTable& AssetLoaderTable::Instance() {
-  static AssetLoaderTable table;
-  return table;
+ResourceLoader::ResourceLoader(std::string dataRoot, Log* log, std::shared_ptr<const Kinds> kinds)
+    : dataRoot_(std::move(dataRoot)), log_(log) {
+  UseKinds(std::move(kinds));
 }
 
-ResourceLoader::ResourceLoader(std::string dataRoot, Log* log)
-    : dataRoot_(std::move(dataRoot)), log_(log) {}
+void ResourceLoader::UseKinds(std::shared_ptr<const Kinds> kinds) {
+  kinds_ = kinds ? std::move(kinds) : std::make_shared<const Kinds>();
+}
 
 ResourceLoader::~ResourceLoader() = default;
 
@@ -110,8 +113,7 @@ std::shared_ptr<void> ResourceLoader::LoadErased(std::type_index type, std::stri
   const AssetLoaderEntry* entry = nullptr;
   if (auto it = loaders_.find(type); it != loaders_.end())
     entry = &it->second;
-  else if (auto g = AssetLoaderTable::Instance().Entries().find(type);
-           g != AssetLoaderTable::Instance().Entries().end())
+  else if (auto g = kinds_->loaders.Entries().find(type); g != kinds_->loaders.Entries().end())
     entry = &g->second;
   if (!entry) {
     why = "no loader for the asset type of \"" + key.second + "\"";

@@ -16,6 +16,7 @@ class Log;
 class Node;
 class Template;
 class ResourceLoader;
+struct Kinds;
 
 // What an asset loader gets: the path as authored, the file it resolved to, and the loader
 // (for the data root, the log, or assets this one depends on). On failure it returns null and
@@ -36,11 +37,10 @@ struct AssetLoaderEntry {
   std::vector<std::string> listExtensions;
 };
 
-// Loaders registered before main() (SPINSIGHT_REGISTER_ASSET_LOADER); every ResourceLoader
-// starts with them.
+// The asset loaders of the modules' lists (SPINSIGHT_REGISTER_ASSET_LOADER, kinds.h); a
+// ResourceLoader reads them from the Kinds it is given.
 class AssetLoaderTable {
  public:
-  static AssetLoaderTable& Instance();
   void Add(std::type_index type, AssetLoaderEntry entry) {
     entries_.insert_or_assign(type, std::move(entry));
   }
@@ -57,13 +57,17 @@ class AssetLoaderTable {
 // return null; the caller carries on.
 class ResourceLoader {
  public:
-  ResourceLoader(std::string dataRoot, Log* log);
+  // Without `kinds` it knows no kind and no asset type until given some (UseKinds; a World
+  // gives its own to the loader installed in it).
+  ResourceLoader(std::string dataRoot, Log* log, std::shared_ptr<const Kinds> kinds = nullptr);
   ~ResourceLoader();
   ResourceLoader(const ResourceLoader&) = delete;
   ResourceLoader& operator=(const ResourceLoader&) = delete;
 
   [[nodiscard]] const std::string& DataRoot() const noexcept { return dataRoot_; }
   [[nodiscard]] Log* GetLog() const noexcept { return log_; }
+  [[nodiscard]] const Kinds& GetKinds() const noexcept { return *kinds_; }
+  void UseKinds(std::shared_ptr<const Kinds> kinds);
 
   // --- assets
   // Replaces the loader of T for this ResourceLoader only.
@@ -116,6 +120,7 @@ class ResourceLoader {
 
   std::string dataRoot_;
   Log* log_;
+  std::shared_ptr<const Kinds> kinds_;
   std::map<std::type_index, AssetLoaderEntry> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;  // by file
@@ -125,22 +130,26 @@ class ResourceLoader {
 
 namespace detail {
 template <class T>
-bool AddAssetLoader(AssetLoaderFn<T> fn, std::vector<std::string> extensions = {}) {
-  AssetLoaderTable::Instance().Add(
+void AddAssetLoader(AssetLoaderTable& table, AssetLoaderFn<T> fn,
+                    std::vector<std::string> extensions = {}) {
+  table.Add(
       typeid(T), {[fn = std::move(fn)](const AssetRequest& r) -> std::shared_ptr<void> {
                     return fn(r);
                   },
                   std::move(extensions)});
-  return true;
 }
 }  // namespace detail
 
 }  // namespace engine
 
 // SPINSIGHT_REGISTER_ASSET_LOADER(Sprite, LoadSprite, {".png", ".jpg"});
-// where LoadSprite is std::shared_ptr<Sprite>(const engine::AssetRequest&).
+// where LoadSprite is std::shared_ptr<Sprite>(const engine::AssetRequest&), defines
+// SpinsightRegisterAssetLoader_<id>(AssetLoaderTable&) for the module's list.
 #define SPINSIGHT_REGISTER_ASSET_LOADER_AS(id, T, ...)                                   \
-  [[maybe_unused]] static const bool spinsightAssetLoader_##id =                        \
-      ::engine::detail::AddAssetLoader<T>(__VA_ARGS__)
+  void SpinsightRegisterAssetLoader_##id(::engine::AssetLoaderTable& table);            \
+  void SpinsightRegisterAssetLoader_##id(::engine::AssetLoaderTable& table) {           \
+    ::engine::detail::AddAssetLoader<T>(table, __VA_ARGS__);                            \
+  }                                                                                     \
+  static_assert(true)
 #define SPINSIGHT_REGISTER_ASSET_LOADER(T, ...) \
   SPINSIGHT_REGISTER_ASSET_LOADER_AS(T, T, __VA_ARGS__)

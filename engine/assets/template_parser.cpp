@@ -179,7 +179,7 @@ class TemplateParser {
         auto k = c.find("kind");
         if (k == c.end() || !k->is_string()) return Fail(path, where + ".kind", "expected a kind name");
         const std::string& kindName = k->get_ref<const std::string&>();
-        const KindInfo* kind = Registry::Instance().Find(kindName);
+        const KindInfo* kind = ctx_.Kinds().Find(kindName);
         if (!kind) return Fail(path, where + ".kind", "unknown kind \"" + kindName + "\"");
         if (!kind->create)
           return Fail(path, where + ".kind", "kind \"" + kindName + "\" cannot be created");

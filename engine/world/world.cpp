@@ -24,18 +24,20 @@
 #include "engine/time/task.h"
 #include "engine/time/tween_manager.h"
 #include "engine/ui/string_table.h"
+#include "engine/world/engine_kinds.h"
 
 namespace engine {
 
-World::World(std::unique_ptr<Clock> clock)
-    : log_(std::make_unique<Log>(false)),
+World::World(std::unique_ptr<Clock> clock, std::shared_ptr<const Kinds> kinds)
+    : kinds_(kinds ? std::move(kinds) : EngineKinds()),
+      log_(std::make_unique<Log>(false)),
       clock_(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
       input_(std::make_unique<Input>()),
       random_(std::make_unique<Random>()),
       dataFolder_(DataFolder::None()),
       settings_(std::make_unique<Settings>(log_.get())),
       prefs_(std::make_unique<PrefsStore>()),
-      resources_(std::make_unique<ResourceLoader>(std::string{}, log_.get())),
+      resources_(std::make_unique<ResourceLoader>(std::string{}, log_.get(), kinds_)),
       physics_(std::make_unique<PhysicsWorld>(log_.get())),
       audio_(std::make_unique<AudioSystem>(log_.get(), clock_.get())),
       http_(std::make_unique<HttpClient>(log_.get())),
@@ -87,8 +89,13 @@ void World::Put(std::unique_ptr<Settings> settings) {
   settings_ = std::move(settings);
   context_.settings = settings_.get();
 }
+void World::UseKinds(std::shared_ptr<const Kinds> kinds) {
+  kinds_ = std::move(kinds);
+  resources_->UseKinds(kinds_);
+}
 void World::Put(std::unique_ptr<ResourceLoader> resources) {
   resources_ = std::move(resources);
+  resources_->UseKinds(kinds_);
   context_.resources = resources_.get();
 }
 void World::Put(std::unique_ptr<Random> random) {

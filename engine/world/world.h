@@ -21,6 +21,7 @@ class Random;
 class Reachability;
 class Renderer;
 class ResourceLoader;
+struct Kinds;
 class Scene;
 class Settings;
 class StringTable;
@@ -54,8 +55,9 @@ class StringTable;
 //   8. destruction         what was destroyed during the frame goes (deferred to here)
 class World {
  public:
-  // `clock` null: the simulated clock.
-  explicit World(std::unique_ptr<Clock> clock = nullptr);
+  // `clock` null: the simulated clock; `kinds` null: the engine's kinds (EngineKinds()).
+  explicit World(std::unique_ptr<Clock> clock = nullptr,
+                 std::shared_ptr<const Kinds> kinds = nullptr);
   World(const World&) = delete;
   World& operator=(const World&) = delete;
   // The scene goes first, so its components still reach every service.
@@ -77,6 +79,10 @@ class World {
   [[nodiscard]] Reachability& GetReachability() const noexcept { return *reachability_; }
   [[nodiscard]] Automation& GetAutomation() const noexcept { return *automation_; }
   [[nodiscard]] StringTable& GetStrings() const noexcept { return *strings_; }
+  // What templates of this world may name: the engine's kinds (EngineKinds()) unless given
+  // others, shared read-only. The resource loader installed in the world uses them too.
+  [[nodiscard]] const Kinds& GetKinds() const noexcept { return *kinds_; }
+  void UseKinds(std::shared_ptr<const Kinds> kinds);
   // Null without a display.
   [[nodiscard]] Display* GetDisplay() const noexcept { return display_.get(); }
   [[nodiscard]] EngineContext& Context() noexcept { return context_; }
@@ -136,6 +142,7 @@ class World {
   [[nodiscard]] bool FrameChanged();
   void WaitWhileStill();
 
+  std::shared_ptr<const Kinds> kinds_;
   std::unique_ptr<Log> log_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Input> input_;

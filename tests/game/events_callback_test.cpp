@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/world/world.h"
 #include "events/callback.h"
+#include "game/game_kinds.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(EventsCallback, CallsReachTheBoundFunctionWithTheirArguments) {
 }
 
 TEST(EventsCallback, AHandlerBoundToAComponentStopsWhenTheComponentIsDestroyed) {
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Node* node = world.GetScene().Root()->CreateChild("Counter");
   Counter* counter = node->AddComponent<Counter>();
   const Callback<> bump = Callback<>::Bind(counter, &Counter::Bump);

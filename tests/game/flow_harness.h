@@ -23,6 +23,7 @@
 #include "engine/ui/string_table.h"
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
+#include "game/game_kinds.h"
 #include "game/section_settings.h"
 
 namespace flowtest {
@@ -72,7 +73,7 @@ class Harness {
     return n;
   }
 
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Clock& clock = world.GetClock();
   engine::Log& log = world.GetLog();
   engine::PrefsStore& prefs = world.GetPrefs();

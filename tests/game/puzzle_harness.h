@@ -22,6 +22,7 @@
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "puzzle/dynamic_item.h"
 #include "puzzle/level.h"
 #include "puzzle/puzzle_automation.h"
@@ -143,7 +144,7 @@ class PuzzleScene : public ::testing::Test {
     spin.GetNode()->SetEulerAngles({0, 0, degrees});
   }
 
-  engine::World world;  // the simulated clock: 1/60 s a frame
+  engine::World world{nullptr, spinsight::GameKinds()};  // the simulated clock: 1/60 s a frame
   engine::Clock& clock = world.GetClock();
   engine::Log& log = world.GetLog();
   std::vector<std::string> listError;

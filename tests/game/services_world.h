@@ -30,6 +30,7 @@
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
 #include "game/automation_fields.h"
+#include "game/game_kinds.h"
 #include "sdk/services.h"
 #include "services/global_variable.h"
 #include "services/qk_ad_settings.h"
@@ -139,7 +140,7 @@ class ServicesWorld {
 
   std::vector<LogLine> lines;
   TestFolder folder;
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Log& log = world.GetLog();
   engine::DataFolder& dataFolder =
       world.Install(std::make_unique<engine::DataFolder>(folder.Path() / "data"));

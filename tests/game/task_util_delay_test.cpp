@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/time/clock.h"
 #include "engine/world/world.h"
+#include "game/game_kinds.h"
 #include "game/task_util.h"
 
 namespace {
@@ -25,7 +26,7 @@ class TaskUtilDelay : public ::testing::Test {
     return TaskUtil::Delay(owner, [this] { ++runs; }, seconds);
   }
 
-  engine::World world;  // the simulated clock: 1/60 s a frame
+  engine::World world{nullptr, spinsight::GameKinds()};  // the simulated clock: 1/60 s a frame
   engine::Scene* scene = &world.GetScene();
   engine::Node* node = nullptr;
   engine::Component* owner = nullptr;

@@ -33,6 +33,7 @@
 #include "engine/world/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_controller.h"
+#include "game/game_kinds.h"
 #include "game/section_settings.h"
 #include "puzzle/level.h"
 #include "services/cross_ads_event.h"
@@ -203,7 +204,7 @@ class Screens {
 
   GameData data;
   std::vector<std::string> listLines;
-  engine::World world;
+  engine::World world{nullptr, spinsight::GameKinds()};
   engine::Clock& clock = world.GetClock();
   engine::Log& log = world.GetLog();
   engine::PrefsStore& store = world.GetPrefs();

@@ -20,6 +20,7 @@
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
 #include "engine/time/tween_manager.h"
+#include "engine/world/engine_kinds.h"
 #include "engine/world/world.h"
 
 extern char** environ;
@@ -36,6 +37,17 @@ class ClickProbe : public engine::Component {
 };
 
 SPINSIGHT_REGISTER_KIND(ClickProbe) { kind.Operation("Count", &ClickProbe::Count); }
+
+// The engine's kinds and this file's.
+std::shared_ptr<const engine::Kinds> LocalKinds() {
+  static const std::shared_ptr<const engine::Kinds> kinds = [] {
+    auto k = std::make_shared<engine::Kinds>();
+    engine::RegisterEngineKinds(*k);
+    SpinsightRegisterKind_ClickProbe(k->registry);
+    return std::shared_ptr<const engine::Kinds>(std::move(k));
+  }();
+  return kinds;
+}
 
 struct Rgb {
   int r, g, b;
@@ -57,7 +69,8 @@ class Probe {
  public:
   explicit Probe(bool headless)
       : world(headless ? std::unique_ptr<engine::Clock>(std::make_unique<engine::SimulatedClock>())
-                       : std::make_unique<engine::RealClock>()),
+                       : std::make_unique<engine::RealClock>(),
+              LocalKinds()),
         loader(world.Install(
             std::make_unique<engine::ResourceLoader>(MakeDataRoot().string(), &world.GetLog()))) {
     engine::DisplayOptions options;

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/platform/log.h"
 #include "fuzz_support.h"
+#include "game/game_kinds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Log log{false};
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
   });
   // Nested templates and assets resolve against the game's data, as a level's do.
-  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
+  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log, spinsight::GameKinds());
   const auto tpl = loader.ParseTemplateText(fuzz::AsText(data, size), "levels/fuzz.json");
   if (!tpl) {
     fuzz::Check(!listErrors.empty(), "a refused template says why");

@@ -11,7 +11,7 @@ namespace assets_test {
 
 // A loader on the template fixtures, with its error lines captured.
 struct LoaderFixture {
-  LoaderFixture() : loader(std::string(SPINSIGHT_FIXTURES) + "/templates", &log) {
+  LoaderFixture() : loader(std::string(SPINSIGHT_FIXTURES) + "/templates", &log, ProbeKinds()) {
     log.AddSink([this](engine::Log::Level level, std::string_view line) {
       if (level == engine::Log::Level::Error) listErrors.emplace_back(line);
     });

@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "engine/assets/kinds.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/world/engine_kinds.h"
 
 namespace assets_test {
 
@@ -65,5 +67,21 @@ std::shared_ptr<Note> LoadNote(const engine::AssetRequest& request) {
 }
 
 SPINSIGHT_REGISTER_ASSET_LOADER(Note, LoadNote, {".txt"});
+
+std::shared_ptr<const engine::Kinds> ProbeKinds() {
+  static const std::shared_ptr<const engine::Kinds> kinds = [] {
+    auto k = std::make_shared<engine::Kinds>();
+    engine::RegisterEngineKinds(*k);
+    SpinsightRegisterEnum_Shape(k->registry);
+    SpinsightRegisterEnum_ProbeMode(k->registry);
+    SpinsightRegisterRecord_Step(k->registry);
+    SpinsightRegisterKind_ProbeBase(k->registry);
+    SpinsightRegisterKind_ProbeChild(k->registry);
+    SpinsightRegisterKind_Probe(k->registry);
+    SpinsightRegisterAssetLoader_Note(k->loaders);
+    return std::shared_ptr<const engine::Kinds>(std::move(k));
+  }();
+  return kinds;
+}
 
 }  // namespace assets_test

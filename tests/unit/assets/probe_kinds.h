@@ -10,7 +10,14 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 
+namespace engine {
+struct Kinds;
+}
+
 namespace assets_test {
+
+// The engine's kinds and these probes.
+std::shared_ptr<const engine::Kinds> ProbeKinds();
 
 // An asset type known only to these tests: the text of a file under notes/.
 struct Note {

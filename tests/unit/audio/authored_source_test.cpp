@@ -7,6 +7,7 @@
 #include "engine/assets/template.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/node.h"
+#include "engine/world/engine_kinds.h"
 
 using audio_test::AudioWorld;
 using engine::AudioMode;
@@ -17,7 +18,7 @@ namespace {
 TEST(AuthoredSource, PlaysOnAwakeWithItsAuthoredFields) {
   AudioWorld world(AudioMode::Headless);
   audio_test::LogLines lines(world.log);
-  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &world.log);
+  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &world.log, engine::EngineKinds());
   auto tpl = loader.ParseTemplateText(R"({"name": "Music", "components": [{"kind": "AudioSource",
       "clip": "audio/tone_1s", "volume": 0.5, "loop": true, "playOnAwake": true}]})",
                                       "music");
@@ -37,7 +38,7 @@ TEST(AuthoredSource, PlaysOnAwakeWithItsAuthoredFields) {
 TEST(AuthoredSource, AMissingClipIsOneClearError) {
   engine::Log log;
   audio_test::LogLines lines(log);
-  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &log);
+  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &log, engine::EngineKinds());
   auto tpl = loader.ParseTemplateText(
       R"({"name": "Sfx", "components": [{"kind": "AudioSource", "clip": "audio/no_such_clip"}]})",
       "sfx");

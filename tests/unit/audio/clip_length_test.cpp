@@ -9,6 +9,7 @@
 #include "engine/assets/resource_loader.h"
 #include "engine/audio/mixer_backend.h"
 #include "engine/audio/ogg_length.h"
+#include "engine/world/engine_kinds.h"
 
 using audio_test::FixturePath;
 using engine::AudioClip;
@@ -159,7 +160,7 @@ TEST(OggFormat, ACutLastPageKeepsTheLengthBeforeIt) {
 TEST(ClipLoading, ResourceLoaderFindsClipsByPathWithoutExtension) {
   engine::Log log;
   audio_test::LogLines lines(log);
-  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &log);
+  engine::ResourceLoader loader(std::string(SPINSIGHT_FIXTURES), &log, engine::EngineKinds());
   auto ogg = loader.Load<AudioClip>("audio/tone_1s");
   auto wav = loader.Load<AudioClip>("audio/tone_0_5s.wav");
   ASSERT_TRUE(ogg);

@@ -7,6 +7,7 @@
 
 #include "engine/assets/resource_loader.h"
 #include "engine/platform/log.h"
+#include "engine/world/engine_kinds.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(AuthoredShapes, SizesOutOfRangeAreOneLineNamingFileNodeAndField) {
     log.AddSink([&](engine::Log::Level level, std::string_view line) {
       if (level == engine::Log::Level::Error) errors.emplace_back(line);
     });
-    engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
+    engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log, engine::EngineKinds());
     const std::string text =
         std::string(R"({"name": "Level", "children": [{"name": "Spin1", "components": [)") +
         c.component + "]}]}";
@@ -48,7 +49,7 @@ TEST(AuthoredShapes, TheLineSaysTheBounds) {
   engine::Log log(false);
   std::vector<std::string> errors;
   log.AddSink([&](engine::Log::Level, std::string_view line) { errors.emplace_back(line); });
-  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
+  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log, engine::EngineKinds());
   EXPECT_EQ(loader.ParseTemplateText(
                 R"({"name": "L", "components": [{"kind": "CircleCollider2D", "radius": -5}]})", "l.json"),
             nullptr);
@@ -58,7 +59,7 @@ TEST(AuthoredShapes, TheLineSaysTheBounds) {
 
 TEST(AuthoredShapes, TheSizesLevelsUseLoad) {
   engine::Log log(false);
-  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log);
+  engine::ResourceLoader loader(SPINSIGHT_DATA_DIR, &log, engine::EngineKinds());
   EXPECT_NE(loader.ParseTemplateText(
                 R"({"components": [{"kind": "CircleCollider2D", "radius": 0.21},
                                    {"kind": "BoxCollider2D", "size": [0.12, 1000]}]})",

@@ -1,5 +1,6 @@
 // Colliders join their scene's physics world when created and leave it when destroyed.
 #include "engine/assets/registry.h"
+#include "engine/world/engine_kinds.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(PhysicsWorldLifetime, WorldGoneBeforeItsSceneOrAbsent) {
 }
 
 TEST(ColliderKinds, ShapesAreRegisteredAsCollider2D) {
-  const auto& registry = engine::Registry::Instance();
+  const auto& registry = engine::EngineKinds()->registry;
   const engine::KindInfo* base = registry.Find("Collider2D");
   ASSERT_NE(base, nullptr);
   EXPECT_FALSE(base->create);  // abstract

@@ -11,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/time/path_animation.h"
 #include "engine/time/tween_animation.h"
+#include "engine/world/engine_kinds.h"
 #include "unit/core/scene_fixture.h"
 #include "unit/time/fade_probe.h"
 
@@ -30,6 +31,20 @@ struct PathListener : Component {
 }  // namespace
 
 SPINSIGHT_REGISTER_KIND(PathListener) { kind.Operation("CompletePath", &PathListener::CompletePath); }
+
+namespace {
+
+// The engine's kinds and this file's.
+std::shared_ptr<const Kinds> LocalKinds() {
+  static const std::shared_ptr<const Kinds> kinds = [] {
+    auto k = std::make_shared<Kinds>();
+    RegisterEngineKinds(*k);
+    SpinsightRegisterKind_PathListener(k->registry);
+    return std::shared_ptr<const Kinds>(std::move(k));
+  }();
+  return kinds;
+}
+}  // namespace
 
 namespace {
 
@@ -150,7 +165,7 @@ TEST_F(AuthoredTween, FadeWithoutAnAlphaTargetIsLoggedAndDoesNothing) {
 
 class AuthoredTemplate : public AuthoredTween {
  protected:
-  ResourceLoader loader{SPINSIGHT_DATA_DIR, &log};
+  ResourceLoader loader{SPINSIGHT_DATA_DIR, &log, LocalKinds()};
   Node* Instantiate(std::string_view text) {
     auto tpl = loader.ParseTemplateText(text, "test");
     return tpl ? loader.Instantiate(*tpl, Root()) : nullptr;

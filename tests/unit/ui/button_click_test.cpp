@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
+#include "engine/world/engine_kinds.h"
 #include "ui_world.h"
 
 namespace ui_test {
@@ -25,6 +26,17 @@ class ClickProbe : public engine::Component {
 
 SPINSIGHT_REGISTER_KIND(ClickProbe) {
   kind.Operation("OnPlay", &ClickProbe::OnPlay).Operation("OnLevel", &ClickProbe::OnLevel);
+}
+
+// The engine's kinds and the probe.
+std::shared_ptr<const engine::Kinds> ProbeKinds() {
+  static const std::shared_ptr<const engine::Kinds> kinds = [] {
+    auto k = std::make_shared<engine::Kinds>();
+    engine::RegisterEngineKinds(*k);
+    SpinsightRegisterKind_ClickProbe(k->registry);
+    return std::shared_ptr<const engine::Kinds>(std::move(k));
+  }();
+  return kinds;
 }
 
 }  // namespace ui_test
@@ -143,7 +155,7 @@ TEST(ButtonClick, TransitionTintsTheTargetGraphic) {
 }
 
 TEST(ButtonClick, AuthoredHandlersRunInOrderBeforeCodeListeners) {
-  ui_test::UiWorld world;
+  ui_test::UiWorld world(ui_test::ProbeKinds());
   engine::Canvas* canvas = world.AddCanvas();
   auto tpl = world.loader.ParseTemplateText(R"({
     "name": "Menu",

@@ -47,7 +47,9 @@ inline engine::Node* AddImage(engine::Node* parent, std::string name, float size
 }
 
 struct UiWorld {
-  UiWorld() : scene(&world.GetScene()) {}
+  // `kinds` null: the engine's.
+  explicit UiWorld(std::shared_ptr<const engine::Kinds> kinds = nullptr)
+      : world(nullptr, std::move(kinds)), scene(&world.GetScene()) {}
 
   // A 720 × 1280 reference canvas on a screen of `screen` pixels.
   engine::Canvas* AddCanvas(std::string name = "Canvas", int order = 0,
