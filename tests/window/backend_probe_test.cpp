@@ -248,12 +248,18 @@ TEST(RealWindow, AResizedWindowIsTheScreenWithoutLetterboxing) {
 
 namespace {
 
-// Steps the probe's window for `seconds` of its clock; the presents meanwhile.
-std::uint64_t PresentsOver(Probe& p, double seconds) {
+struct Presents {
+  std::uint64_t frames = 0, presents = 0;
+};
+
+// Steps the probe's window for `seconds` of its clock: the frames stepped and those presented.
+Presents PresentsOver(Probe& p, double seconds) {
   const std::uint64_t before = p.display->PresentCount();
   const double end = p.world.GetClock().TimeExact() + seconds;
-  while (p.world.GetClock().TimeExact() < end) p.Frame();
-  return p.display->PresentCount() - before;
+  Presents r;
+  for (; p.world.GetClock().TimeExact() < end; ++r.frames) p.Frame();
+  r.presents = p.display->PresentCount() - before;
+  return r;
 }
 
 TEST(RealWindow, AStillWindowPresentsAHandfulOfFramesAndAMovingOneEveryFrame) {
@@ -262,11 +268,14 @@ TEST(RealWindow, AStillWindowPresentsAHandfulOfFramesAndAMovingOneEveryFrame) {
   ASSERT_TRUE(p.display) << p.error;
   ASSERT_TRUE(p.root);
   p.world.SetRenderEveryFrame(false);  // as the game's window runs
-  EXPECT_LE(PresentsOver(p, 2.0), 5u);
+  EXPECT_LE(PresentsOver(p, 2.0).presents, 5u);
   engine::Node* sprite = p.scene->Find("Probe/HalfAlpha");
   ASSERT_TRUE(sprite);
   p.scene->Tweens().Move(sprite, {1, 0, 0}, 0.5f);
-  EXPECT_GE(PresentsOver(p, 0.5), 10u);
+  // Counted in frames, not per second: a loaded machine steps fewer of them.
+  const Presents moving = PresentsOver(p, 0.5);
+  EXPECT_GE(moving.frames, 2u);
+  EXPECT_GE(moving.presents + 1, moving.frames) << "a moving sprite presents every frame";
 }
 
 }  // namespace
