@@ -36,6 +36,8 @@ std::string UsageText() {
          "                        clock kept to what it has mixed (SDL_AUDIODRIVER=disk records it)\n"
          "  --data-dir DIR        folder for preferences, log and downloads\n"
          "  --script FILE         run an automation script ('-' reads standard input)\n"
+         "  --frame-times FILE    write each frame's milliseconds there; frames are drawn\n"
+         "                        every time and not paced (for the benchmark)\n"
          "  --seed N              seed of every random draw\n"
          "  --setting KEY=VALUE   override a value of data/settings/ (repeatable)\n"
          "  --pref KEY=VALUE      write a preference before the game starts (repeatable)\n"
@@ -71,6 +73,10 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       auto v = value("a file (or -)");
       if (!v) return r;
       o.scriptPath = *v;
+    } else if (a == "--frame-times") {
+      auto v = value("a file");
+      if (!v) return r;
+      o.frameTimesPath = *v;
     } else if (a == "--size") {
       auto v = value("WxH");
       if (!v) return r;

@@ -13,6 +13,7 @@ struct Options {
   bool version = false;
   std::string dataDir;        // empty: the per-user data folder
   std::string scriptPath;     // "-" = standard input
+  std::string frameTimesPath;  // --frame-times FILE: each frame's time, unpaced
   std::optional<unsigned> seed;
   // --size WxH: the screen (a window's first size); 0 keeps 720 × 1280.
   int width = 0;

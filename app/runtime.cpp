@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 
 #include "engine/assets/resource_loader.h"
@@ -21,6 +22,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/string_table.h"
 #include "game/automation_fields.h"
+#include "game/game_controller.h"
 #include "game/game_kinds.h"
 #include "game/section_settings.h"
 #include "ui/language.h"
@@ -80,6 +82,16 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   std::unique_ptr<engine::Display> opened = engine::Display::Open(display, log, error);
   if (!opened) return nullptr;
   world.InstallDisplay(std::move(opened));
+  if (!options.frameTimesPath.empty()) {
+    rt->frameTimes_ = std::make_unique<FrameTimes>(options.frameTimesPath);
+    if (!rt->frameTimes_->IsOpen()) {
+      error = "cannot write frame times to '" + options.frameTimesPath + "'";
+      return nullptr;
+    }
+    // Every frame's full cost, not the pacing's sleep nor a still frame's skip.
+    world.SetRenderEveryFrame(true);
+    world.GetDisplay()->SetTargetFrameRate(0);
+  }
 
   const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
                                   : options.sound    ? engine::AudioMode::Paced
@@ -127,7 +139,20 @@ bool Runtime::Start() {
   return world_->GetResources().Instantiate(kMainScene, world_->GetScene().Root()) != nullptr;
 }
 
-void Runtime::Frame() { world_->Step(); }
+void Runtime::Frame() {
+  if (!frameTimes_) {
+    world_->Step();
+    return;
+  }
+  const auto* game = spinsight::GameController::instance;
+  const void* levelBefore = game ? game->currentLevel : nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  world_->Step();
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  game = spinsight::GameController::instance;
+  const void* levelAfter = game ? game->currentLevel : nullptr;
+  frameTimes_->Record(took.count(), levelAfter != nullptr && levelAfter != levelBefore);
+}
 
 void Runtime::Resize(int width, int height) { world_->GetDisplay()->ResizeScreen(width, height); }
 

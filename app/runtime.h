@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_times.h"
 #include "app/options.h"
 #include "engine/core/context.h"
 #include "engine/world/world.h"
@@ -62,6 +63,7 @@ class Runtime {
 
   bool isHeadless_ = false;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<FrameTimes> frameTimes_;
 };
 
 // Where the game's authored data lives: next to the program when installed, else the

@@ -39,3 +39,7 @@ awk -v start="$start" -v end="$(date +%s.%N)" 'BEGIN { printf "all levels checke
 # program.
 echo "== start"
 bash tools/bench-start.sh
+# All thirty levels played in a window on the software path: frame-time percentiles, with the
+# level loads apart.
+echo "== frames"
+bash tools/bench-frames.sh

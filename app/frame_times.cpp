@@ -1,0 +1,14 @@
+#include "app/frame_times.h"
+
+#include <cstdio>
+
+namespace spinsight::app {
+
+void FrameTimes::Record(double milliseconds, bool isLevelLoaded) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%llu %.3f %d\n", static_cast<unsigned long long>(++frame_),
+                milliseconds, isLevelLoaded ? 1 : 0);
+  out_ << line;
+}
+
+}  // namespace spinsight::app

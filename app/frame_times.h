@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace spinsight::app {
+
+// --frame-times FILE: one line per frame, "frame milliseconds loaded", where loaded is 1 when a
+// level was loaded in that frame. The benchmark reads it to report level loads apart.
+class FrameTimes {
+ public:
+  explicit FrameTimes(const std::string& path) : out_(path) {}
+  [[nodiscard]] bool IsOpen() const { return out_.is_open(); }
+  void Record(double milliseconds, bool isLevelLoaded);
+
+ private:
+  std::ofstream out_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace spinsight::app

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Frame times of all thirty levels played in turn from a first launch, in a real window (under
+# Xvfb when there is no display) on the software renderer, through the automation driver:
+# each level by the checker's winning line, then the win popup's next button (and the rate
+# prompt's close button after levels 5 and 15). The game draws every frame unpaced and writes
+# each one's milliseconds (--frame-times). Goal: no frame over 16.7 ms, apart from the frames
+# that load a level, which stay <= 20 ms. Needs a built tree (build/); HEADLESS=1 plays the
+# same script headless (to check the script, not to time it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=${GAME:-build/app/spinsight}
+checker=build/tools/level_checker/spinsight-levels
+levels=30
+
+if [ -z "${HEADLESS:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_FRAMES_IN_XVFB:-}" ]; then
+  exec env BENCH_FRAMES_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1400x24" bash "$0" "$@"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+script=$scratch/play.script
+{
+  # No interstitial in the way of the popups' buttons.
+  echo "set ads.fill 0"
+  for level in $(seq 1 "$levels"); do
+    # The screen fade in, then the winning line, then the win popup's buttons.
+    echo "wait 2"
+    "$checker" --solution "$level" | grep -v '^#'
+    echo "wait 4"
+    if [ "$level" = 5 ] || [ "$level" = 15 ]; then
+      # The rate prompt, closable after a moment, fades out before the popup takes presses.
+      echo "wait 4"
+      echo "click RatePopup/CloseButton"
+      echo "wait 1.5"
+    fi
+    echo "click WinPopup/NextButton"
+  done
+  echo "wait 2"
+  echo "click EndingScreen/Panel/ContinueButton"
+  echo "wait 1"
+  echo "quit"
+} >"$script"
+
+times=$scratch/frames.txt
+mode=(env -u SDL_VIDEODRIVER SPINSIGHT_RENDERER=software)
+[ -n "${HEADLESS:-}" ] && mode=(env SDL_VIDEODRIVER=dummy) && extra=(--headless) || extra=()
+if ! "${mode[@]}" SDL_AUDIODRIVER=dummy "$game" "${extra[@]}" --data-dir "$scratch/data" --seed 7 \
+    --frame-times "$times" --script "$script" >"$scratch/out.txt" 2>"$scratch/err.txt"; then
+  echo "all $levels levels in a window: the script failed: $(tail -n 3 "$scratch/err.txt")"
+  exit 1
+fi
+python3 - "$times" "$levels" <<'PY'
+import sys
+frames = [line.split() for line in open(sys.argv[1])]
+play = sorted(float(ms) for _, ms, loaded in frames if loaded == "0")
+loads = sorted(float(ms) for _, ms, loaded in frames if loaded == "1")
+def pct(xs, p):
+    return xs[min(len(xs) - 1, int(round(p / 100 * (len(xs) - 1))))] if xs else float("nan")
+print(f"all {sys.argv[2]} levels in a window, software path: {len(play)} frames, "
+      f"p50 {pct(play, 50):.2f} ms, p99 {pct(play, 99):.2f} ms, max {play[-1]:.2f} ms "
+      f"(goal max <= 16.7 ms), {'ok' if play[-1] <= 16.7 else 'FAIL'}")
+print(f"  level loads: {len(loads)}, p50 {pct(loads, 50):.2f} ms, max {loads[-1] if loads else float('nan'):.2f} ms "
+      f"(goal <= 20 ms), {'ok' if loads and loads[-1] <= 20 else 'FAIL'}")
+PY
