@@ -62,6 +62,11 @@ World::World(std::unique_ptr<Clock> clock, std::shared_ptr<const Kinds> kinds)
   context_.reachability = reachability_.get();
   context_.automation = automation_.get();
   context_.strings = strings_.get();
+  AddNetworkControl();
+}
+
+// `set network 0|1`: whether the network counts as reachable.
+void World::AddNetworkControl() {
   automation_->AddControl("network", [this](std::string_view value, std::string& error) {
     if (value != "0" && value != "1") {
       error = "network takes 0 or 1";
@@ -108,14 +113,7 @@ void World::Put(std::unique_ptr<DataFolder> dataFolder) {
   context_.links = links_.get();
   context_.reachability = reachability_.get();
   context_.automation = automation_.get();
-  automation_->AddControl("network", [this](std::string_view value, std::string& error) {
-    if (value != "0" && value != "1") {
-      error = "network takes 0 or 1";
-      return false;
-    }
-    reachability_->SetOverride(value == "1");
-    return true;
-  });
+  AddNetworkControl();
 }
 void World::Put(std::unique_ptr<PhysicsWorld> physics) {
   physics_ = std::move(physics);

@@ -130,6 +130,7 @@ class World {
   void SetFinishingTransfers(bool isFinishing) noexcept { isFinishingTransfers_ = isFinishing; }
 
  private:
+  void AddNetworkControl();
   void Put(std::unique_ptr<Renderer> renderer);
   void Put(std::unique_ptr<PrefsStore> prefs);
   void Put(std::unique_ptr<Settings> settings);
