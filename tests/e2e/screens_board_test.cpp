@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "screens_picture.h"
 #include "screens_rig.h"
 
@@ -34,7 +36,9 @@ const char* kOpenLevel = "wait 0.5\nclick MainMenu/PlayButton\nwait 1.5\n";
 
 // The level checker's winning line of level `id`, as script lines.
 std::string WinningLine(int id) {
-  const auto out = std::filesystem::path(::testing::TempDir()) / "board_solution.txt";
+  // One file per test process: CTest runs this file's tests side by side.
+  const auto out = std::filesystem::path(::testing::TempDir()) /
+                   ("board_solution_" + std::to_string(::getpid()) + "_" + std::to_string(id) + ".txt");
   const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --solution " +
                           std::to_string(id) + " > '" + out.string() + "' 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return {};
