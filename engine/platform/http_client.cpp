@@ -1,14 +1,12 @@
 #include "engine/platform/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <ctime>
 #include <map>
-#include <mutex>
 
+#include "engine/platform/curl_api.h"
 #include "engine/platform/log.h"
 
 #ifndef SPINSIGHT_VERSION
@@ -110,6 +108,7 @@ const HttpResponse& HttpClient::Request::Response() const noexcept {
 struct HttpClient::Impl {
   using State = Request::State;
   Log* log = nullptr;
+  const CurlApi* curl = nullptr;  // loaded on the first request
   CURLM* multi = nullptr;
   std::map<CURL*, std::shared_ptr<State>> active;
   std::vector<std::shared_ptr<State>> finished;  // ended outside curl, handlers still to run
@@ -140,21 +139,15 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient(Log* log) : impl_(std::make_unique<Impl>()) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  impl_->log = log;
-  impl_->multi = curl_multi_init();
-  if (!impl_->multi && log) log->Error("http: cannot start the transfer engine");
-}
+HttpClient::HttpClient(Log* log) : impl_(std::make_unique<Impl>()) { impl_->log = log; }
 
 HttpClient::~HttpClient() {
   for (auto& [easy, state] : impl_->active) {
-    curl_multi_remove_handle(impl_->multi, easy);
-    curl_easy_cleanup(easy);
+    impl_->curl->multi_remove_handle(impl_->multi, easy);
+    impl_->curl->easy_cleanup(easy);
     state->easy = nullptr;
   }
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 bool HttpClient::IsAllowedUrl(std::string_view url) {
@@ -173,11 +166,11 @@ HttpClient::Request HttpClient::Get(std::string url, Handler onDone, HttpOptions
   state->maxBytes = options.maxBytes;
   state->response.url = url;
 
-  const auto failNow = [&](HttpError error, std::string text) {
+  const auto failNow = [&](HttpError error, std::string text, bool isLogged = true) {
     state->response.error = error;
     state->response.errorText = std::move(text);
     state->isDone = true;
-    if (impl_->log) impl_->log->Error("http: " + state->response.errorText);
+    if (impl_->log && isLogged) impl_->log->Error("http: " + state->response.errorText);
     impl_->finished.push_back(state);
     return Request(state);
   };
@@ -187,39 +180,48 @@ HttpClient::Request HttpClient::Get(std::string url, Handler onDone, HttpOptions
                                           ? "refused a malformed address"
                                           : "refused an address with scheme '" + scheme + "'");
   }
-  CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+  if (!impl_->multi) {
+    const CurlApi& api = Curl(impl_->log);
+    // Said once in the log when it was loaded.
+    if (!api.isLoaded) return failNow(HttpError::Network, "no network: " + api.missing, false);
+    impl_->curl = &api;
+    impl_->multi = api.multi_init();
+    if (!impl_->multi && impl_->log) impl_->log->Error("http: cannot start the transfer engine");
+  }
+  const CurlApi& curl = *impl_->curl;
+  CURL* easy = impl_->multi ? curl.easy_init() : nullptr;
   if (!easy) return failNow(HttpError::Network, "cannot start a transfer");
 
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+  curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Write);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::Header);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
 #if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
                    static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.connectTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(options.totalTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.connectTimeoutSeconds));
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(options.totalTimeoutSeconds));
+  curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
+  curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                    std::max(1L, Milliseconds(options.lowSpeedSeconds) / 1000));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Spinsight/" SPINSIGHT_VERSION);
+  curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, "Spinsight/" SPINSIGHT_VERSION);
 
-  if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
+  if (curl.multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+    curl.easy_cleanup(easy);
     return failNow(HttpError::Network, "cannot start a transfer");
   }
   state->easy = easy;
@@ -236,8 +238,8 @@ void HttpClient::Cancel(const Request& request) {
   state->response.error = HttpError::Network;
   state->response.errorText = "cancelled";
   if (CURL* easy = state->easy) {
-    curl_multi_remove_handle(impl_->multi, easy);
-    curl_easy_cleanup(easy);
+    impl_->curl->multi_remove_handle(impl_->multi, easy);
+    impl_->curl->easy_cleanup(easy);
     state->easy = nullptr;
     impl_->active.erase(easy);
   }
@@ -247,10 +249,11 @@ void HttpClient::Poll() {
   std::vector<std::shared_ptr<Request::State>> ended = std::move(impl_->finished);
   impl_->finished.clear();
   if (impl_->multi && !impl_->active.empty()) {
+    const CurlApi& curl = *impl_->curl;
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    curl.multi_perform(impl_->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(impl_->multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       const CURLcode code = msg->data.result;
@@ -259,9 +262,9 @@ void HttpClient::Poll() {
       auto state = it->second;
       impl_->active.erase(it);
       HttpResponse& r = state->response;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+      curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
       if (char* finalUrl = nullptr;
-          curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
+          curl.easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         r.url = finalUrl;
       switch (code) {
         case CURLE_OK:
@@ -285,9 +288,9 @@ void HttpClient::Poll() {
       if (r.error == HttpError::HttpStatus)
         r.errorText = "HTTP " + std::to_string(r.status);
       else if (r.error != HttpError::None)
-        r.errorText = state->errorBuffer[0] ? state->errorBuffer : curl_easy_strerror(code);
-      curl_multi_remove_handle(impl_->multi, easy);
-      curl_easy_cleanup(easy);
+        r.errorText = state->errorBuffer[0] ? state->errorBuffer : curl.easy_strerror(code);
+      curl.multi_remove_handle(impl_->multi, easy);
+      curl.easy_cleanup(easy);
       state->easy = nullptr;
       state->isDone = true;
       ended.push_back(std::move(state));
@@ -305,7 +308,7 @@ std::size_t HttpClient::ActiveCount() const noexcept { return impl_->active.size
 void HttpClient::WaitForActivity(double seconds) {
   if (!impl_->multi || impl_->active.empty()) return;
   // curl wakes earlier when one of its own timeouts is due.
-  curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(Milliseconds(seconds)), nullptr);
+  impl_->curl->multi_poll(impl_->multi, nullptr, 0, static_cast<int>(Milliseconds(seconds)), nullptr);
 }
 
 }  // namespace engine

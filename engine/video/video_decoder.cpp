@@ -4,33 +4,30 @@
 #include <sstream>
 #include <string>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include "engine/platform/log.h"
+#include "engine/video/ffmpeg_api.h"
 
 namespace engine {
 
 namespace {
 
-void QuietLibraryLog() {
+void QuietLibraryLog(const FfmpegApi& av) {
   // The library's own messages go to stderr and would drown the game's log.
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [&av] { av.av_log_set_level(AV_LOG_QUIET); });
 }
 
-std::string ErrorText(int code) {
+std::string ErrorText(const FfmpegApi& av, int code) {
   char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buffer, sizeof buffer);
+  av.av_strerror(code, buffer, sizeof buffer);
   return buffer;
 }
 
 }  // namespace
 
 struct VideoDecoder::Impl {
+  explicit Impl(const FfmpegApi& api) : av(api) {}
+  const FfmpegApi& av;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVPacket* packet = nullptr;
@@ -48,49 +45,49 @@ struct VideoDecoder::Impl {
   VideoFrame pending;
 
   ~Impl() {
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    av.sws_freeContext(scaler);
+    av.av_frame_free(&frame);
+    av.av_packet_free(&packet);
+    av.avcodec_free_context(&codec);
+    av.avformat_close_input(&format);
   }
 
   bool Receive() {
     for (;;) {
-      const int got = avcodec_receive_frame(codec, frame);
+      const int got = av.avcodec_receive_frame(codec, frame);
       if (got == 0) return true;
       if (got != AVERROR(EAGAIN) || isFlushing) return false;
       // Feed the decoder one packet of our stream, or the end of the stream.
       for (;;) {
-        if (av_read_frame(format, packet) < 0) {
-          avcodec_send_packet(codec, nullptr);
+        if (av.av_read_frame(format, packet) < 0) {
+          av.avcodec_send_packet(codec, nullptr);
           isFlushing = true;
           break;
         }
         const bool isOurs = packet->stream_index == stream;
         // A damaged packet is skipped; the decoder resynchronises on the next one.
-        const int sent = isOurs ? avcodec_send_packet(codec, packet) : -1;
-        av_packet_unref(packet);
+        const int sent = isOurs ? av.avcodec_send_packet(codec, packet) : -1;
+        av.av_packet_unref(packet);
         if (isOurs && sent == 0) break;
       }
     }
   }
 
   bool Convert(VideoFrame& out) {
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height,
+    scaler = av.sws_getCachedContext(scaler, frame->width, frame->height,
                                   static_cast<AVPixelFormat>(frame->format), outWidth, outHeight,
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return false;
     out.rgba.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4);
     std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {outWidth * 4, 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    av.sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     const std::int64_t stamp = frame->best_effort_timestamp;
     out.time = stamp == AV_NOPTS_VALUE ? static_cast<double>(decodedCount) * frameDuration
                                        : static_cast<double>(stamp) * timeBase - startTime;
     if (out.time < 0) out.time = 0;
     ++decodedCount;
-    av_frame_unref(frame);
+    av.av_frame_unref(frame);
     return true;
   }
 
@@ -102,46 +99,49 @@ VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, Log* log,
                                                  const VideoLimits& limits) {
-  QuietLibraryLog();
+  const FfmpegApi& av = Ffmpeg(log);
+  // The loader said once why; a refusal each time would only repeat it.
+  if (!av.isLoaded) return nullptr;
+  QuietLibraryLog(av);
   auto fail = [&](const std::string& why) -> std::unique_ptr<VideoDecoder> {
     if (log) log->Error("video: " + path + ": " + why);
     return nullptr;
   };
-  auto d = std::make_unique<Impl>();
+  auto d = std::make_unique<Impl>(av);
   // The file may be a download: read it as MP4 only and from this one local file, so that
   // a playlist or script in disguise cannot make the library open other files or addresses.
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", "mov,mp4", 0);
-  const int opened = avformat_open_input(&d->format, path.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  av.av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av.av_dict_set(&options, "format_whitelist", "mov,mp4", 0);
+  const int opened = av.avformat_open_input(&d->format, path.c_str(), nullptr, &options);
+  av.av_dict_free(&options);
   if (opened < 0) {
     d->format = nullptr;
-    return fail("cannot open (" + ErrorText(opened) + ")");
+    return fail("cannot open (" + ErrorText(av, opened) + ")");
   }
-  if (const int r = avformat_find_stream_info(d->format, nullptr); r < 0)
-    return fail("cannot read the stream info (" + ErrorText(r) + ")");
+  if (const int r = av.avformat_find_stream_info(d->format, nullptr); r < 0)
+    return fail("cannot read the stream info (" + ErrorText(av, r) + ")");
   const AVCodec* codec = nullptr;
-  d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  d->stream = av.av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (d->stream < 0 || !codec) return fail("no video stream");
   AVStream* stream = d->format->streams[d->stream];
   const int width = stream->codecpar->width, height = stream->codecpar->height;
   if (width > limits.maxSide || height > limits.maxSide)
     return fail(std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
                 std::to_string(limits.maxSide) + " x " + std::to_string(limits.maxSide));
-  const AVRational rate = av_guess_frame_rate(d->format, stream, nullptr);
+  const AVRational rate = av.av_guess_frame_rate(d->format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0 && av_q2d(rate) > limits.maxFrameRate + 1e-9) {
     std::ostringstream why;
     why << av_q2d(rate) << " frames a second is more than " << limits.maxFrameRate;
     return fail(why.str());
   }
-  d->codec = avcodec_alloc_context3(codec);
-  if (!d->codec || avcodec_parameters_to_context(d->codec, stream->codecpar) < 0)
+  d->codec = av.avcodec_alloc_context3(codec);
+  if (!d->codec || av.avcodec_parameters_to_context(d->codec, stream->codecpar) < 0)
     return fail("cannot set up the decoder");
-  if (const int r = avcodec_open2(d->codec, codec, nullptr); r < 0)
-    return fail("cannot open the decoder (" + ErrorText(r) + ")");
-  d->packet = av_packet_alloc();
-  d->frame = av_frame_alloc();
+  if (const int r = av.avcodec_open2(d->codec, codec, nullptr); r < 0)
+    return fail("cannot open the decoder (" + ErrorText(av, r) + ")");
+  d->packet = av.av_packet_alloc();
+  d->frame = av.av_frame_alloc();
   if (!d->packet || !d->frame) return fail("out of memory");
   d->timeBase = av_q2d(stream->time_base);
   d->startTime = stream->start_time == AV_NOPTS_VALUE
@@ -185,12 +185,12 @@ bool VideoDecoder::Next(VideoFrame& frame) {
 bool VideoDecoder::Rewind() {
   Impl& d = *impl_;
   d.hasPending = false;
-  if (av_seek_frame(d.format, d.stream, d.format->streams[d.stream]->start_time == AV_NOPTS_VALUE
+  if (d.av.av_seek_frame(d.format, d.stream, d.format->streams[d.stream]->start_time == AV_NOPTS_VALUE
                                              ? 0
                                              : d.format->streams[d.stream]->start_time,
                     AVSEEK_FLAG_BACKWARD) < 0)
     return false;
-  avcodec_flush_buffers(d.codec);
+  d.av.avcodec_flush_buffers(d.codec);
   d.isFlushing = false;
   d.decodedCount = 0;
   return true;
