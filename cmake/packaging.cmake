@@ -39,7 +39,18 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPINSIGHT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# FFmpeg and libcurl are opened on first use, so dpkg-shlibdeps cannot see them. The game
+# plays without them (no promotion videos, no network), hence Recommends, which apt installs
+# by default. The packages are named after the sonames the headers were built for; libcurl
+# from 7.85 takes the protocol list the client sets.
+set(dlopened)
+foreach(lib avutil avcodec avformat swscale)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
+  list(APPEND dlopened "lib${lib}${major}")
+endforeach()
+list(APPEND dlopened "libcurl4 (>= 7.85.0)")
+list(JOIN dlopened ", " dlopened)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ${dlopened}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -28,6 +28,13 @@ size=$(dpkg-deb -f "$deb" Installed-Size)
 echo "installed size: ${size} KiB (limit ${max_installed_kib} KiB)"
 [ "$size" -le "$max_installed_kib" ] || { echo "installed size over the limit" >&2; fail=1; }
 
+# FFmpeg and libcurl are opened on first use: the package names them, the program does not.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "recommends: $recommends"
+for lib in libavutil libavcodec libavformat libswscale libcurl4; do
+  grep -q "$lib" <<<"$recommends" || { echo "the package does not recommend $lib" >&2; fail=1; }
+done
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
@@ -39,5 +46,9 @@ if ! grep -q '"screen"' <<<"$out"; then
   fail=1
 fi
 "$root/usr/games/spinsight" --version
+if readelf -d "$root/usr/games/spinsight" | grep -E 'NEEDED.*(libav|libsw|libcurl)'; then
+  echo "the program links a library it should open on first use" >&2
+  fail=1
+fi
 [ "$fail" -eq 0 ] && echo "package check: ok"
 exit "$fail"
