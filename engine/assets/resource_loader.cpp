@@ -44,6 +44,18 @@ bool FindEntry(const fs::path& dir, std::string_view name, fs::path& out) {
   return false;
 }
 
+// For each name, the first entry of dir whose name matches it ignoring case (empty if none).
+std::vector<fs::path> MatchesIgnoringCase(const fs::path& dir, const std::vector<std::string>& names) {
+  std::vector<fs::path> out(names.size());
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (out[i].empty() && EqualsIgnoreCase(entry, names[i])) out[i] = it->path();
+  }
+  return out;
+}
+
 bool IsRegularFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec);
@@ -84,12 +96,23 @@ std::string ResourceLoader::ResolveFile(std::string_view path,
   fs::path cur = dataRoot_;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i)
     if (!FindEntry(cur, parts[i], cur)) return {};
-  const std::string_view last = parts.back();
-  fs::path found;
-  if (FindEntry(cur, last, found) && IsRegularFile(found)) return found.string();
-  for (const std::string& ext : extensions)
-    if (FindEntry(cur, std::string(last) + ext, found) && IsRegularFile(found))
-      return found.string();
+  std::vector<std::string> names{std::string(parts.back())};
+  for (const std::string& ext : extensions) names.push_back(names.front() + ext);
+  // Each name exactly, else its match ignoring case, in this order; the folder is read at
+  // most once for all of them (an asset named without its extension used to read it twice).
+  std::vector<fs::path> ignoringCase;
+  bool isScanned = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::error_code ec;
+    fs::path found = cur / names[i];
+    if (!fs::exists(found, ec)) {
+      if (!isScanned) ignoringCase = MatchesIgnoringCase(cur, names);
+      isScanned = true;
+      found = ignoringCase[i];
+      if (found.empty()) continue;
+    }
+    if (IsRegularFile(found)) return found.string();
+  }
   return {};
 }
 

@@ -3,13 +3,12 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "engine/audio/mixer_backend.h"
 #include "engine/audio/ogg_length.h"
 #include "engine/assets/resource_loader.h"
+#include "engine/platform/data_folder.h"
 
 namespace engine {
 namespace {
@@ -86,14 +85,13 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto raw = ReadWholeFile(path);
+  if (!raw) {
     error = path + ": cannot open";
     return nullptr;
   }
-  std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::byte> bytes(raw.size());
-  if (!raw.empty()) std::memcpy(bytes.data(), raw.data(), raw.size());
+  std::vector<std::byte> bytes(raw->size());
+  if (!raw->empty()) std::memcpy(bytes.data(), raw->data(), raw->size());
   return FromBytes(path, std::move(bytes), error);
 }
 

@@ -151,13 +151,23 @@ std::optional<std::string> ReadWholeFile(const fs::path& file, Log* log) {
     LogError(log, "read " + file.string() + ": cannot open");
     return std::nullopt;
   }
-  std::ostringstream out;
-  out << in.rdbuf();
+  // One read of the size the folder gives, then whatever the file grew by meanwhile: fonts
+  // and sounds are large enough for a stream's growing copies to show in the start.
+  std::string bytes(static_cast<std::size_t>(fs::file_size(file, ec)), '\0');
+  if (ec) bytes.clear();
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (!in.bad()) {
+    in.clear();
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    bytes += std::move(rest).str();
+  }
   if (in.bad()) {
     LogError(log, "read " + file.string() + ": read error");
     return std::nullopt;
   }
-  return std::move(out).str();
+  return bytes;
 }
 
 }  // namespace engine

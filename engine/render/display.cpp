@@ -193,7 +193,13 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
            "). Run with --headless to play without a window.";
   SDL_SetWindowMinimumSize(d.window, 90, 160);
 
-  if (!options.isSoftwareForced) {
+  const char* override = std::getenv(kRenderPathVariable);
+  const bool hasGpu = HasGpuDevice();
+  const bool isGlToAsk = !ChooseRenderPathBeforeGl(hasGpu, override ? override : "");
+  if (!options.isSoftwareForced && !isGlToAsk && !hasGpu)
+    d.log->Info(std::string("Renderer: no GPU here; the game's own software renderer is used (") +
+                kRenderPathVariable + "=hardware tries GL)");
+  if (!options.isSoftwareForced && isGlToAsk) {
     d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                  SDL_RENDERER_TARGETTEXTURE);
     if (!d.sdl)

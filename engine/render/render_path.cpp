@@ -35,4 +35,17 @@ RenderPath ChooseRenderPath(std::string_view sdlName, std::string_view glRendere
                                                                             : RenderPath::Hardware;
 }
 
+bool HasGpuDevice(const std::filesystem::path& devices) {
+  std::error_code ec;
+  if (std::filesystem::exists(devices / "nvidiactl", ec)) return true;
+  const std::filesystem::directory_iterator dri(devices / "dri", ec);
+  return !ec && dri != std::filesystem::directory_iterator();
+}
+
+std::optional<RenderPath> ChooseRenderPathBeforeGl(bool hasGpuDevice, std::string_view override) {
+  if (EqualsNoCase(override, "software")) return RenderPath::Software;
+  if (EqualsNoCase(override, "hardware") || hasGpuDevice) return std::nullopt;
+  return RenderPath::Software;
+}
+
 }  // namespace engine

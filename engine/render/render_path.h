@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -18,5 +20,15 @@ inline constexpr const char* kRenderPathVariable = "SPINSIGHT_RENDERER";
 // variable above (empty when unset; anything else than its two words is ignored).
 [[nodiscard]] RenderPath ChooseRenderPath(std::string_view sdlName, std::string_view glRenderer,
                                           std::string_view override);
+
+// True when `devices` holds a GPU's device node (dri/*, nvidiactl). Without one every GL there
+// is draws on the CPU.
+[[nodiscard]] bool HasGpuDevice(const std::filesystem::path& devices = "/dev");
+
+// The path when it is known before any GL is made, which costs more than the rest of a
+// window's start: software when told so or when there is no GPU (unless told "hardware").
+// Nothing when GL has to be asked.
+[[nodiscard]] std::optional<RenderPath> ChooseRenderPathBeforeGl(bool hasGpuDevice,
+                                                                 std::string_view override);
 
 }  // namespace engine

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
+#include "engine/platform/data_folder.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -221,14 +220,13 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> bytes, std::str
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // In one read: a character at a time took longer than the rest of the font's loading.
+  const auto text = ReadWholeFile(path);
+  if (!text) {
     error = "cannot read font '" + path + "'";
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  return FromMemory(std::move(bytes), path, error);
+  return FromMemory(std::vector<std::uint8_t>(text->begin(), text->end()), path, error);
 }
 
 const std::string& Font::Name() const noexcept { return impl_->name; }
