@@ -83,8 +83,13 @@ data "spinsight, headless" game-headless "wall <= 3 x minimal = $(scaled "$rh" 3
 row "" "" "" "" "wall <= 0.35 x Godot = $(scaled "$godot_ms" 0.35) ms" \
   "$(verdict "$gh <= 0.35 * $godot_ms")"
 echo "  (Godot's empty project: ${godot_ms} ms, the issue's figure; it is not installed here)"
+# FFmpeg and libcurl are opened on first use: they must not be among the libraries loaded at start.
+libs=$(ldd "$game" | wc -l)
+late=$(ldd "$game" | grep -cE 'libav|libswscale|libcurl' || true)
+row "libraries at start" "$libs" "" "" "none of FFmpeg or libcurl" "$(verdict "$late == 0")"
 if [ -n "$baseline" ]; then
   data "baseline, window" base-window
   data "  SDL software renderer" base-software
   data "baseline, headless" base-headless
+  row "  libraries at start" "$(ldd "$baseline" | wc -l)"
 fi
