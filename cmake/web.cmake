@@ -38,9 +38,12 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # No threads in the browser: what would start one has a browser form instead.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# The decoder has no libraries yet in the browser: it refuses every file.
-set(SPINSIGHT_VIDEO_LIBS "")
-set(SPINSIGHT_VIDEO_NATIVE_ONLY engine/video/video_decoder.cpp)
+# FFmpeg's H.264 decoder, MP4 demuxer and scaler: the video decoder is the native one.
+spinsight_web_library(FFmpeg::avutil libavutil.a)
+spinsight_web_library(FFmpeg::avcodec libavcodec.a FFmpeg::avutil)
+spinsight_web_library(FFmpeg::avformat libavformat.a FFmpeg::avcodec FFmpeg::avutil)
+spinsight_web_library(FFmpeg::swscale libswscale.a FFmpeg::avutil)
+set(SPINSIGHT_VIDEO_LIBS FFmpeg::avformat FFmpeg::avcodec FFmpeg::swscale FFmpeg::avutil)
 set(SPINSIGHT_HTTP_LIBS "")
 # Packed into the page's data file at this path (--preload-file).
 set(SPINSIGHT_DATA_DIR "/data")
