@@ -40,6 +40,10 @@ struct VideoDecoder::Impl {
   int outWidth = 0, outHeight = 0;
   bool isFlushing = false;
   std::int64_t decodedCount = 0;
+  // The library's vector converters write whole blocks of pixels, past the end of a row whose
+  // width they do not divide: the last row's block lands in this slack, not in the heap.
+  static constexpr std::size_t kScalerSlack = 256;
+  std::vector<std::uint8_t> scaled;
   // The first frame, decoded by Open to prove the file plays, handed out by the first Next.
   bool hasPending = false;
   VideoFrame pending;
@@ -78,10 +82,13 @@ struct VideoDecoder::Impl {
                                   static_cast<AVPixelFormat>(frame->format), outWidth, outHeight,
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return false;
-    out.rgba.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4);
-    std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
+    const std::size_t size =
+        static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4;
+    scaled.resize(size + kScalerSlack);
+    std::uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
     int strides[4] = {outWidth * 4, 0, 0, 0};
     av.sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    out.rgba.assign(scaled.begin(), scaled.begin() + static_cast<std::ptrdiff_t>(size));
     const std::int64_t stamp = frame->best_effort_timestamp;
     out.time = stamp == AV_NOPTS_VALUE ? static_cast<double>(decodedCount) * frameDuration
                                        : static_cast<double>(stamp) * timeBase - startTime;

@@ -31,7 +31,8 @@ unpack() {
   local pkg=$1 ver dir
   ver=$(version_of "$pkg")
   [ -n "$ver" ] || { echo "no source package $pkg: run tools/web/deb-src.sh" >&2; exit 1; }
-  dir="$cache/src/$pkg-$ver"
+  # Without the epoch: make cannot take a colon in a path.
+  dir="$cache/src/$pkg-${ver#*:}"
   if [ ! -d "$dir" ]; then
     local tmp
     tmp=$(mktemp -d "$cache/src/.get-XXXXXX")
@@ -74,6 +75,8 @@ cmake_dep libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
 cmake_dep box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# Header-only; installed so that the browser build reads no header of the machine's own.
+cmake_dep nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 # SQLite: the amalgamation made from Debian's tree (needs tclsh), compiled as one file.
 stamp=$(stamp_of sqlite3)
@@ -89,6 +92,28 @@ if [ ! -e "$stamp" ]; then
   mkdir -p "$prefix/lib" "$prefix/include"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
+  touch "$stamp"
+fi
+# FFmpeg: only what the promotion videos need (H.264 in MP4, read from a local file, scaled
+# to RGBA), in portable C: no assembly, no threads, nothing found on the machine; built for
+# size (a sixth less wasm, no slower on the promotion videos).
+stamp=$(stamp_of ffmpeg)
+if [ ! -e "$stamp" ]; then
+  src=$(unpack ffmpeg)
+  b="$cache/build/ffmpeg"
+  rm -rf "$b" && mkdir -p "$b"
+  echo "== ffmpeg ($(version_of ffmpeg))" >&2
+  (cd "$b" && emconfigure "$src/configure" --prefix="$prefix" --target-os=none --arch=x86_32 \
+    --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=emnm \
+    --enable-static --disable-shared --disable-autodetect --disable-everything \
+    --disable-asm --disable-x86asm --disable-inline-asm --disable-pthreads --disable-w32threads \
+    --disable-os2threads --disable-network --disable-programs --disable-doc --disable-debug \
+    --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
+    --enable-avcodec --enable-avformat --enable-swscale \
+    --enable-decoder=h264 --enable-parser=h264 --enable-demuxer=mov --enable-protocol=file \
+    --enable-small \
+    >"$b.log" 2>&1 && make -j "$jobs" >>"$b.log" 2>&1 && make install >>"$b.log" 2>&1) ||
+    { tail -n 40 "$b.log" >&2; exit 1; }
   touch "$stamp"
 fi
 echo "$prefix"

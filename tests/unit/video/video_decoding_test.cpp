@@ -1,6 +1,9 @@
 // Decoding a file frame by frame, and refusing files that cannot be played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/platform/log.h"
 #include "engine/video/video_decoder.h"
 #include "video_fixture.h"
@@ -40,6 +43,33 @@ TEST(VideoDecoding, ScalesFramesToTheOutputSize) {
   ASSERT_TRUE(decoder->Next(frame));
   EXPECT_EQ(frame.time, 0) << "starts again from the first frame";
   EXPECT_EQ(frame.rgba.size(), 320u * 180u * 4u);
+}
+
+TEST(VideoDecoding, FramesOfAWidthTheConvertersDoNotDivideStayInsideTheirBuffer) {
+  // The library's vector converters write whole blocks past a row's end; at the video's own
+  // size the last row's block ran past the frame into whatever the heap held next.
+  auto decoder =
+      engine::VideoDecoder::Open(std::string(SPINSIGHT_FIXTURES) + "/video/odd_width.mp4", nullptr);
+  ASSERT_TRUE(decoder);
+  ASSERT_EQ(decoder->OutputWidth(), 72);
+  const std::size_t size = 72u * 40u * 4u;
+  constexpr std::size_t kGuard = 1024;
+  constexpr std::uint8_t kMark = 0xA5;
+  engine::VideoFrame frame;
+  ASSERT_TRUE(decoder->Next(frame));
+  int decoded = 0;
+  for (;;) {
+    // Room past the frame, marked, that the next frame's size leaves unused.
+    frame.rgba.assign(size + kGuard, kMark);
+    frame.rgba.resize(size);
+    if (!decoder->Next(frame)) break;
+    ++decoded;
+    ASSERT_EQ(frame.rgba.size(), size);
+    const std::uint8_t* past = frame.rgba.data() + size;
+    EXPECT_EQ(std::count(past, past + kGuard, kMark), static_cast<long>(kGuard))
+        << "frame " << decoded;
+  }
+  EXPECT_EQ(decoded, 2);
 }
 
 TEST(VideoDecoding, FilesThatCannotBePlayedAreRefusedWithOneErrorLine) {
