@@ -40,8 +40,11 @@ foreach(file index.html main.js)
 endforeach()
 
 # A newer node than Debian's finds Debian's acorn (used by emscripten's optimizer at link
-# time) only through NODE_PATH; a plain `cmake --build build-web` links too.
-if(NOT DEFINED ENV{NODE_PATH})
-  set_target_properties(spinsight PROPERTIES
-    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+# time) only through NODE_PATH; set for the link itself, so a plain `cmake --build build-web`
+# links too.
+set(node_path "$ENV{NODE_PATH}")
+if(NOT node_path)
+  set(node_path /usr/share/nodejs)
 endif()
+set_target_properties(spinsight PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${node_path}")
