@@ -10,6 +10,8 @@ namespace page {
 
 // One dump line: the console and the page's list of dumps.
 void Dump(const std::string& line);
+// The first frame of the player's game is on the screen.
+void FirstFrame();
 // The program ended (a script's end, or a start that failed) with this exit code.
 void Exited(int code);
 
