@@ -28,6 +28,7 @@
   var isFailing = false;
   var retryMs = 0;
   var retryTimer = 0;
+  var lastLook = 0;       // when the last copy out read the folder
 
   function say(line) {
     (typeof err == "function" ? err : console.error)(line);
@@ -105,7 +106,13 @@
       }
       var from = isOut ? local : remote;
       var to = isOut ? remote : local;
-      var create = Object.keys(from).filter(function (p) { return differs(from[p], to[p]); });
+      // Times are whole milliseconds: a file changed in the millisecond of the last copy's
+      // look may carry the time that copy stored, so it goes again.
+      var since = lastLook;
+      if (isOut) lastLook = Date.now();
+      var create = Object.keys(from).filter(function (p) {
+        return differs(from[p], to[p]) || (isOut && from[p].timestamp.getTime() >= since);
+      });
       var remove = Object.keys(to).filter(function (p) { return !from[p]; });
       if (!create.length && !remove.length) return done(null);
       var transaction = db.transaction([STORE], isOut ? "readwrite" : "readonly");

@@ -12,8 +12,6 @@
 // - Redirects are the browser's (at most 20; more is a Network error); maxRedirects and the
 //   User-Agent cannot be set.
 // - A cross-origin answer shows only the headers its server exposes.
-#ifdef __EMSCRIPTEN__
-
 #include <emscripten.h>
 
 #include <algorithm>
@@ -310,5 +308,3 @@ std::size_t HttpClient::ActiveCount() const noexcept { return impl_->active.size
 void HttpClient::WaitForActivity(double) {}
 
 }  // namespace engine
-
-#endif  // __EMSCRIPTEN__

@@ -1,6 +1,4 @@
 // The browser's side of persist.h: web/storage.js copies /persist to IndexedDB.
-#ifdef __EMSCRIPTEN__
-
 #include <emscripten.h>
 
 #include "engine/platform/persist.h"
@@ -23,5 +21,3 @@ void engine::PersistChanged() noexcept { spinsight_persist_changed(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void spinsight_persist_flush() {
   engine::sqlite_file::Writer::FlushEach();
 }
-
-#endif  // __EMSCRIPTEN__
