@@ -19,7 +19,6 @@ namespace engine {
 namespace {
 
 using http_text::Lower;
-using http_text::SchemeOf;
 using http_text::Trim;
 
 // Whole milliseconds; none (0, which curl reads as "no limit") for zero, negative or NaN, and
@@ -108,12 +107,7 @@ HttpClient::Request HttpClient::Get(std::string url, Handler onDone, HttpOptions
     impl_->finished.push_back(state);
     return Request(state);
   };
-  if (!IsAllowedUrl(url)) {
-    const std::string scheme = SchemeOf(url);
-    return failNow(HttpError::BadUrl, scheme.empty() || scheme == "http" || scheme == "https"
-                                          ? "refused a malformed address"
-                                          : "refused an address with scheme '" + scheme + "'");
-  }
+  if (!IsAllowedUrl(url)) return failNow(HttpError::BadUrl, http_text::RefusalOf(url));
   if (!impl_->multi) {
     const CurlApi& api = Curl(impl_->log);
     // Said once in the log when it was loaded.
