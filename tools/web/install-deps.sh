@@ -3,7 +3,7 @@
 # source packages, and the source entries themselves (tools/web/deb-src.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-packages=(emscripten dpkg-dev tcl node-acorn)
+packages=(emscripten dpkg-dev tcl node-acorn chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
