@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class ScriptDriver {
   bool Click(const std::string& path, std::string& error);
   bool Turn(const std::string& spin, float degrees, float seconds, std::string& error);
   void Dump();
+  nlohmann::ordered_json Places(const nlohmann::ordered_json& spins);
 
   Runtime& runtime_;
   std::ostream& out_;
@@ -37,6 +39,7 @@ class ScriptDriver {
   std::vector<std::string> listLogLines_;
   int logSink_ = 0;
   bool isQuit_ = false;
+  bool isPlacesShown_ = false;
 };
 
 }  // namespace spinsight::app
