@@ -1,0 +1,151 @@
+"""Browser figures of the built page (build-web/web), in headless Chromium with WebGL on
+SwiftShader: bytes served (each file as a compressing host would send it, gzip -9), time from
+navigation to the game's first frame, and animation frames per second on the menu and during
+a walk. Prints each goal beside what was measured. Not a test: figures vary with the machine.
+
+    python3 tools/web/bench.py [--runs N] [--web-dir build-web/web] [--native build/app/spinsight]
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+BYTES_GOAL_MB = 12.0
+START_GOAL_S = 2.0
+
+# Before the page's own code: the end of the first animation frame the game's loop ran, for a
+# page that sets no mark of its own.
+FIRST_FRAME_PROBE = """
+(() => {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = cb => raf(t => {
+    cb(t);
+    if (window.spinsightFirstFrameAt === undefined && window.Module && Module.calledRun)
+      window.spinsightFirstFrameAt = performance.now();
+  });
+})();
+"""
+FIRST_FRAME_AT = """
+(() => {
+  const mark = performance.getEntriesByName("spinsight-first-frame")[0];
+  return mark ? mark.startTime : window.spinsightFirstFrameAt;
+})()
+"""
+
+
+def frames_per_second(browser, seconds):
+    return browser.evaluate(f"""new Promise(done => {{
+      let frames = 0; const start = performance.now();
+      const tick = () => {{
+        frames += 1;
+        const spent = performance.now() - start;
+        if (spent < {seconds * 1000}) requestAnimationFrame(tick); else done(frames * 1000 / spent);
+      }};
+      requestAnimationFrame(tick);
+    }})""", await_promise=True)
+
+
+def native_places(native):
+    """Where level 1's spin and its grip lie at the benchmark's size, from the desktop game."""
+    with tempfile.TemporaryDirectory() as scratch:
+        script = os.path.join(scratch, "s")
+        with open(script, "w") as f:
+            f.write("set dump.places 1\nwait 2\ndump\n")
+        run = subprocess.run([native, "--headless", "--size", f"{cdp.DEFAULT_SIZE[0]}x{cdp.DEFAULT_SIZE[1]}",
+                              "--data-dir", os.path.join(scratch, "d"), "--script", script],
+                             capture_output=True, text=True, check=True,
+                             env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"))
+    dump = json.loads(next(line for line in run.stdout.splitlines() if line.startswith("{")))
+    return dump["places"]["spins"]["Spin1"]
+
+
+def turn_points(spin, degrees, steps=20):
+    """Screen points (top-left origin) turning the grip about the centre; counter-clockwise on
+    screen for positive degrees."""
+    import math
+    (cx, cy), (gx, gy) = spin["centre"], spin["grab"]
+    ax, ay = gx - cx, cy - gy  # y up
+    points = []
+    for i in range(steps + 1):
+        r = math.radians(degrees * i / steps)
+        x, y = ax * math.cos(r) - ay * math.sin(r), ax * math.sin(r) + ay * math.cos(r)
+        points.append((cx + x, cy - y))
+    return points
+
+
+def one_visit(server, places, seconds):
+    with cdp.Browser() as browser:
+        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE})
+        server.reset()
+        browser.navigate(server.url)
+        first = browser.wait_for(FIRST_FRAME_AT, timeout=60, what="the game's first frame")
+        browser.wait_for("new Promise(r => setTimeout(() => r(true), 2500))", timeout=10)
+        served = server.served
+        # The first launch opens level 1; its spin turned starts the hero's walk.
+        walk_fps = None
+        if places:
+            points = turn_points(places, -90)
+            browser.drag(points, step_wait=lambda: browser.evaluate(
+                "new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True))
+            walk_fps = frames_per_second(browser, 1.2)
+        browser.wait_for("new Promise(r => setTimeout(() => r(true), 4000))", timeout=10)
+        # The return visit opens the menu (the probe stays on for every new document).
+        browser.reload()
+        menu_first = browser.wait_for(FIRST_FRAME_AT, timeout=60, what="the menu's first frame")
+        browser.wait_for("new Promise(r => setTimeout(() => r(true), 1500))", timeout=10)
+        menu_fps = frames_per_second(browser, seconds)
+    return {"first": first / 1000, "menu_first": menu_first / 1000, "menu_fps": menu_fps,
+            "walk_fps": walk_fps, "served": served}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=3.0, help="of frame counting on the menu")
+    parser.add_argument("--web-dir", default=os.path.join(ROOT, "build-web", "web"))
+    parser.add_argument("--native", default=os.path.join(ROOT, "build", "app", "spinsight"))
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.web_dir, "index.html")):
+        sys.exit(f"no browser build in {args.web_dir} (bash tools/web/build.sh)")
+    places = native_places(args.native) if os.access(args.native, os.X_OK) else None
+
+    with serve.Server(args.web_dir) as server:
+        visits = [one_visit(server, places, args.seconds) for _ in range(args.runs)]
+
+    served = visits[0]["served"]
+    raw = sum(r for r, _ in served.values())
+    packed = sum(g for _, g in served.values())
+    print("bytes served on the first visit (each file gzip -9, as a compressing host sends it)")
+    for name, (r, g) in sorted(served.items(), key=lambda kv: -kv[1][1]):
+        print(f"  {name:28s} {r / 1e6:8.2f} MB raw {g / 1e6:8.2f} MB gzip")
+    verdict = "ok" if packed / 1e6 <= BYTES_GOAL_MB else "FAIL"
+    print(f"  total {raw / 1e6:.2f} MB raw, {packed / 1e6:.2f} MB gzip (goal <= {BYTES_GOAL_MB:g} MB), {verdict}")
+
+    def median(key):
+        values = [v[key] for v in visits if v[key] is not None]
+        return statistics.median(values) if values else float("nan")
+
+    first, menu_first = median("first"), median("menu_first")
+    print(f"navigation -> first frame, median of {args.runs} fresh browsers")
+    print(f"  first visit (level 1 opens)  {first:.2f} s (goal <= {START_GOAL_S:g} s), "
+          f"{'ok' if first <= START_GOAL_S else 'FAIL'}")
+    print(f"  return visit (the menu)      {menu_first:.2f} s (goal <= {START_GOAL_S:g} s), "
+          f"{'ok' if menu_first <= START_GOAL_S else 'FAIL'}")
+    print("animation frames per second (the browser paces at the display's 60)")
+    print(f"  menu                         {median('menu_fps'):.1f}")
+    print(f"  level 1, the hero's walk     {median('walk_fps'):.1f}")
+
+
+if __name__ == "__main__":
+    main()
