@@ -95,3 +95,33 @@ class BrowserTestCase(unittest.TestCase):
         code = self.browser.evaluate("window.spinsightExit")
         text = self.browser.evaluate("document.getElementById('spinsight-dumps').textContent")
         return code, parse_dumps(text)
+
+
+def live_dump(browser):
+    """A dump of the game running in the page (not a script run), places included."""
+    line = browser.evaluate("window.spinsight && spinsight.dump ? spinsight.dump({places: true}) : null")
+    if line is None:
+        raise AssertionError("the page has no spinsight.dump() of the running game")
+    return json.loads(line) if isinstance(line, str) else line
+
+
+def wait_for_dump(browser, condition, what, timeout=30):
+    """The first live dump for which condition(dump) holds, polled on animation frames."""
+    import time
+    deadline = time.monotonic() + timeout
+    dump = None
+    while time.monotonic() < deadline:
+        try:
+            dump = live_dump(browser)
+        except cdp.BrowserError:
+            dump = None  # the page is still loading the program
+        if dump and condition(dump):
+            return dump
+        browser.evaluate("new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True)
+    last = {k: dump.get(k) for k in OUTCOME_FIELDS} if dump else None
+    tail = "\n  ".join(line[:300] for line in browser.console[-20:])
+    raise AssertionError(f"timed out after {timeout} s waiting for {what}; last dump: {last}\n  {tail}")
+
+
+def next_frame(browser):
+    browser.evaluate("new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True)

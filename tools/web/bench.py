@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import aim  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 
@@ -70,20 +71,6 @@ def native_places(native):
     return dump["places"]["spins"]["Spin1"]
 
 
-def turn_points(spin, degrees, steps=20):
-    """Screen points (top-left origin) turning the grip about the centre; counter-clockwise on
-    screen for positive degrees."""
-    import math
-    (cx, cy), (gx, gy) = spin["centre"], spin["grab"]
-    ax, ay = gx - cx, cy - gy  # y up
-    points = []
-    for i in range(steps + 1):
-        r = math.radians(degrees * i / steps)
-        x, y = ax * math.cos(r) - ay * math.sin(r), ax * math.sin(r) + ay * math.cos(r)
-        points.append((cx + x, cy - y))
-    return points
-
-
 def one_visit(server, places, seconds):
     with cdp.Browser() as browser:
         browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE})
@@ -95,7 +82,7 @@ def one_visit(server, places, seconds):
         # The first launch opens level 1; its spin turned starts the hero's walk.
         walk_fps = None
         if places:
-            points = turn_points(places, -90)
+            points = aim.turn_points(places["centre"], places["grab"], -90)
             browser.drag(points, step_wait=lambda: browser.evaluate(
                 "new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True))
             walk_fps = frames_per_second(browser, 1.2)
