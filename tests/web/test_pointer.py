@@ -38,6 +38,7 @@ class PointerTest(webtest.BrowserTestCase):
         won = wait_for_dump(b, lambda d: d.get("won") is True, "level 1 won after the turn")
         self.assertEqual(won["turns"], 1)
         wait_for_dump(b, lambda d: d["prefs"].get("CurrentLevelKey") == 2, "level 2 saved as current")
+        b.wait_for(webtest.STORAGE_SAVED, what="the progress copied to IndexedDB")
 
         b.reload()
         menu = wait_for_dump(b, lambda d: d.get("screen") == "menu" and any(

@@ -91,7 +91,7 @@ class BrowserTestCase(unittest.TestCase):
         """(exit code, dumps) of a script run in the page on the simulated clock."""
         self.browser.navigate(script_url(self.server.url, script, args))
         self.browser.wait_for("typeof window.spinsightExit === 'number'", timeout=SCRIPT_TIMEOUT,
-                              what="the script run to end (window.spinsightExit)")
+                              what="the script run to end (window.spinsightExit)", stop_on_page_error=True)
         code = self.browser.evaluate("window.spinsightExit")
         text = self.browser.evaluate("document.getElementById('spinsight-dumps').textContent")
         return code, parse_dumps(text)
@@ -117,6 +117,8 @@ def wait_for_dump(browser, condition, what, timeout=30):
             dump = None  # the page is still loading the program
         if dump and condition(dump):
             return dump
+        if browser.errors:
+            raise AssertionError(f"the page failed while waiting for {what}: {browser.errors[0]}")
         browser.evaluate("new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True)
     last = {k: dump.get(k) for k in OUTCOME_FIELDS} if dump else None
     tail = "\n  ".join(line[:300] for line in browser.console[-20:])
@@ -125,3 +127,26 @@ def wait_for_dump(browser, condition, what, timeout=30):
 
 def next_frame(browser):
     browser.evaluate("new Promise(r => requestAnimationFrame(() => r(true)))", await_promise=True)
+
+
+# True once the saved progress in IndexedDB is as new as every file of /persist: the page's
+# own answer when it gives one, else each IndexedDB entry's time against the file's.
+STORAGE_SAVED = """(async () => {
+  const storage = window.Module && Module.spinsightStorage;
+  if (storage && storage.isSaved) return storage.isSaved();
+  const db = await new Promise((ok, bad) => {
+    const r = indexedDB.open("/persist"); r.onsuccess = () => ok(r.result); r.onerror = () => bad(r.error); });
+  const stored = await new Promise((ok, bad) => {
+    const entries = {}; const t = db.transaction(["FILE_DATA"], "readonly");
+    const c = t.objectStore("FILE_DATA").openCursor();
+    c.onsuccess = () => { const at = c.result; if (!at) return; entries[at.key] = at.value.timestamp; at.continue(); };
+    t.oncomplete = () => ok(entries); t.onabort = () => bad(t.error); });
+  db.close();
+  const FS = Module.FS;
+  return FS.readdir("/persist").filter(n => n !== "." && n !== "..").every(name => {
+    const path = "/persist/" + name, stat = FS.stat(path);
+    if (FS.isDir(stat.mode)) return true;
+    const at = stored[path];
+    return at !== undefined && new Date(at).getTime() === stat.mtime.getTime();
+  });
+})()"""

@@ -297,14 +297,19 @@ class Browser:
             raise BrowserError(f"evaluate {expression[:80]!r}: {text}")
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=None, interval=0.05, what=None):
-        """Polls a JS expression until it is truthy; its value. On timeout the error names `what`
-        (or the expression) and the last console lines."""
+    def wait_for(self, expression, timeout=None, interval=0.05, what=None, stop_on_page_error=False):
+        """Polls a JS expression until it is truthy; its value. On timeout (or, when asked, at
+        the page's first uncaught exception) the error names `what` (or the expression) and the
+        last console lines."""
         deadline = time.monotonic() + (timeout or self.timeout)
         while True:
             value = self.evaluate(expression, await_promise=True)
             if value:
                 return value
+            if stop_on_page_error and self.errors:
+                tail = "\n  ".join(self.console[-15:])
+                raise BrowserError(f"the page failed while waiting for {what or expression}: "
+                                   f"{self.errors[0]}\n  last console lines:\n  {tail}")
             if time.monotonic() > deadline:
                 tail = "\n  ".join(self.console[-15:])
                 raise BrowserError(f"timed out after {timeout or self.timeout:g} s waiting for "
