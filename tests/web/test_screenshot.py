@@ -28,7 +28,8 @@ class ScreenshotTest(webtest.BrowserTestCase):
         # The script holds the paused moment while the browser's picture is taken.
         self.browser.navigate(webtest.script_url(self.server.url, AT_REST + "wait 600\n"))
         dump = self.browser.wait_for("document.getElementById('spinsight-dumps').textContent",
-                                     timeout=webtest.SCRIPT_TIMEOUT, what="the dump of level 1 at rest", stop_on_page_error=True)
+                                     timeout=webtest.SCRIPT_TIMEOUT, what="the dump of level 1 at rest",
+                                     stop_on_page_error=True)
         web = webtest.parse_dumps(dump)[0]
         self.assertEqual((web["level"], web["screen"], web["paused"]), (1, "play", True))
         # Two animation frames, so the canvas shows the paused frame.

@@ -73,7 +73,10 @@ class BrowserTestCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not os.path.isfile(os.path.join(WEB_DIR, "index.html")):
-            raise unittest.SkipTest(f"no browser build in {WEB_DIR} (bash tools/web/build.sh)")
+            missing = f"no browser build in {WEB_DIR} (bash tools/web/build.sh)"
+            if os.environ.get("CI") == "true":
+                raise AssertionError(missing)
+            raise unittest.SkipTest(missing)
         cls.server = serve.Server(WEB_DIR)
 
     @classmethod
