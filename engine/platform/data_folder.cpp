@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/platform/log.h"
+#include "engine/platform/persist.h"
 
 namespace engine {
 
@@ -140,6 +141,7 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes, Log* log) {
     return false;
   }
   SyncFolder(folder);
+  PersistChanged();
   return true;
 }
 

@@ -244,9 +244,13 @@ struct PrefsStore::Database {
   }
 };
 
-PrefsStore::PrefsStore() = default;
+PrefsStore::PrefsStore() : where_(sqlite_file::kPlatformCommitOn) {}
 
-PrefsStore::PrefsStore(fs::path file, Log* log) : file_(std::move(file)), log_(log) {
+PrefsStore::PrefsStore(fs::path file, Log* log)
+    : PrefsStore(std::move(file), log, sqlite_file::kPlatformCommitOn) {}
+
+PrefsStore::PrefsStore(fs::path file, Log* log, sqlite_file::CommitOn where)
+    : file_(std::move(file)), log_(log), where_(where) {
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   Open();
@@ -257,8 +261,7 @@ void PrefsStore::Open() {
   std::string why;
   const Fault fault = db->Open(file_, values_, log_, why);
   if (fault == Fault::None && !sqlite_file::IsReadOnly(db->handle)) {
-    db->writer = std::make_unique<sqlite_file::Writer>(db->handle, "prefs", file_, log_);
-    db_ = std::move(db);
+    StartWriter(std::move(db));
     return;
   }
   if (fault == Fault::Damaged) {
@@ -327,8 +330,7 @@ void PrefsStore::SetAsideAndStartAfresh(std::unique_ptr<Database> damaged,
   std::string whyFresh;
   if (db->Open(file_, values_, log_, whyFresh) == Fault::None &&
       !sqlite_file::IsReadOnly(db->handle)) {
-    db->writer = std::make_unique<sqlite_file::Writer>(db->handle, "prefs", file_, log_);
-    db_ = std::move(db);
+    StartWriter(std::move(db));
   } else {
     values_.clear();
     if (whyFresh.empty()) whyFresh = "read-only";
@@ -336,6 +338,11 @@ void PrefsStore::SetAsideAndStartAfresh(std::unique_ptr<Database> damaged,
             "); keeping preferences in memory only";
   }
   if (log_) log_->Error(line);
+}
+
+void PrefsStore::StartWriter(std::unique_ptr<Database> db) {
+  db->writer = std::make_unique<sqlite_file::Writer>(db->handle, "prefs", file_, log_, where_);
+  db_ = std::move(db);
 }
 
 PrefsStore::~PrefsStore() = default;

@@ -15,11 +15,13 @@ namespace engine {
 class Log;
 namespace sqlite_file {
 struct Change;
+enum class CommitOn;
 }
 
 // The durable preferences store: integers (32-bit), floats and texts by key, in one SQLite
 // file. Reads come from memory; writes are committed on a thread of the store's own, in
-// order, so no frame waits on the disk. A write counts as saved once Flush has returned true
+// order, so no frame waits on the disk (in the browser, which has no threads: once a frame,
+// on the main thread). A write counts as saved once Flush has returned true
 // (shutdown flushes); a write the file refused (busy, disk full) is kept and tried again.
 // Opening: only a damaged file (not a database, failing its check, other tables) is renamed
 // aside (".corrupt-<unix time>") for a fresh one. Any other failure keeps the file where it
@@ -38,6 +40,8 @@ class PrefsStore {
   PrefsStore();
   // Opens or creates the store file (the app uses "prefs.db" in the data folder).
   explicit PrefsStore(std::filesystem::path file, Log* log = nullptr);
+  // The same, committing where `where` says rather than where the platform does.
+  PrefsStore(std::filesystem::path file, Log* log, sqlite_file::CommitOn where);
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
   ~PrefsStore();
@@ -80,8 +84,11 @@ class PrefsStore {
   // Hands `change` to the writer; in a read-only session logs what was not saved instead.
   void Write(sqlite_file::Change change);
 
+  void StartWriter(std::unique_ptr<Database> db);
+
   std::filesystem::path file_;
   Log* log_ = nullptr;
+  sqlite_file::CommitOn where_;
   std::unique_ptr<Database> db_;  // with its writer, while writes go to the file
   bool isReadOnly_ = false;
   // Mirror of the table, so reads never touch the disk.

@@ -16,10 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsWal(std::string_view mode) {
-  return mode.size() == 3 && std::equal(mode.begin(), mode.end(), "wal", [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory between connections and its locks always
+// succeed, so a WAL index would be one connection's private copy. The rollback journal needs
+// neither, and with one process it is as safe: IndexedDB gets a copy taken between two
+// commits, and a journal left by a commit cut short travels with the file and is rolled back
+// on the next open.
+constexpr std::string_view kJournalMode = "delete";
+#else
+constexpr std::string_view kJournalMode = "wal";
+#endif
+
+bool IsMode(std::string_view mode, std::string_view wanted) {
+  return std::equal(mode.begin(), mode.end(), wanted.begin(), wanted.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
 }
 
 }  // namespace
@@ -119,9 +130,10 @@ bool IsReadOnly(sqlite3* handle) noexcept {
 }
 
 bool UseDurableJournal(sqlite3* handle, std::string_view label, Log* log, std::string& why) {
-  const auto mode = QueryText(handle, "PRAGMA journal_mode=WAL", why);
+  const auto mode =
+      QueryText(handle, ("PRAGMA journal_mode=" + std::string(kJournalMode)).c_str(), why);
   if (!mode) return false;
-  if (!IsWal(*mode) && log) log->Info(std::string(label) + ": journal mode is " + *mode);
+  if (!IsMode(*mode, kJournalMode) && log) log->Info(std::string(label) + ": journal mode is " + *mode);
   if (sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     why = sqlite3_errmsg(handle);
     return false;

@@ -45,7 +45,8 @@ enum class Fault {
 [[nodiscard]] bool IsReadOnly(sqlite3* handle) noexcept;
 // A write-ahead journal with full syncs, so every commit is on disk when it returns. Where
 // WAL is unavailable (no shared memory) the rollback journal with full syncs is just as
-// durable, only slower; that is logged as an ordinary line starting with `label`.
+// durable, only slower; that is logged as an ordinary line starting with `label`. The
+// browser build asks for the rollback journal itself (see the .cpp).
 [[nodiscard]] bool UseDurableJournal(sqlite3* handle, std::string_view label, Log* log,
                                      std::string& why);
 // Renames `file` and its -wal / -shm companions to "<file>.corrupt-<unix time>" (with a

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/platform/log.h"
+#include "engine/platform/persist.h"
 #include "engine/platform/sqlite_file.h"
 
 namespace engine::sqlite_file {
@@ -48,8 +49,18 @@ struct Writer::Outcome {
   std::vector<std::string> dropped;
 };
 
-Writer::Writer(sqlite3* handle, std::string store, std::filesystem::path file, Log* log)
-    : handle_(handle), store_(std::move(store)), file_(std::move(file)), log_(log) {
+// The writers that commit on this thread, for the frame loop.
+thread_local std::vector<Writer*> ownerThreadWriters;
+
+Writer::Writer(sqlite3* handle, std::string store, std::filesystem::path file, Log* log,
+               CommitOn where)
+    : handle_(handle), store_(std::move(store)), file_(std::move(file)), log_(log), where_(where) {
+  if (where_ == CommitOn::OwnerThread) {
+    // A frame must not wait on another process; the retries below wait for it instead.
+    sqlite3_busy_timeout(handle_, 0);
+    ownerThreadWriters.push_back(this);
+    return;
+  }
   sqlite3_busy_timeout(handle_, kBusyWaitMs);
   thread_ = std::thread([this] { Run(); });
 }
@@ -57,18 +68,22 @@ Writer::Writer(sqlite3* handle, std::string store, std::filesystem::path file, L
 Writer::~Writer() {
   for (int i = 0; i < kShutdownTries && !Flush(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownPauseMs));
-  {
-    std::lock_guard lock(mutex_);
-    isStopping_ = true;
+  if (where_ == CommitOn::OwnerThread) {
+    std::erase(ownerThreadWriters, this);
+  } else {
+    {
+      std::lock_guard lock(mutex_);
+      isStopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
   }
-  wake_.notify_all();
-  thread_.join();
   if (!queue_.empty())
     lines_.emplace_back(true, store_ + ": " + file_.string() + " could not be written (" +
                                   failure_ + "); " + std::to_string(queue_.size()) +
                                   (queue_.size() == 1 ? " change is" : " changes are") +
                                   " not saved");
-  Report();
+  Say();
 }
 
 void Writer::Queue(Change change) {
@@ -77,11 +92,13 @@ void Writer::Queue(Change change) {
     queue_.push_back(std::move(change));
   }
   wake_.notify_all();
-  Report();
+  Say();
 }
 
 bool Writer::Flush() {
-  {
+  if (where_ == CommitOn::OwnerThread) {
+    CommitQueued();
+  } else {
     std::unique_lock lock(mutex_);
     if (!queue_.empty() || isWriting_) {
       const std::uint64_t ticket = ++triesWanted_;
@@ -89,7 +106,7 @@ bool Writer::Flush() {
       wake_.wait(lock, [&] { return triesDone_ >= ticket || (queue_.empty() && !isWriting_); });
     }
   }
-  Report();
+  Say();
   std::lock_guard lock(mutex_);
   return queue_.empty() && !isWriting_;
 }
@@ -100,6 +117,21 @@ void Writer::Read(const std::function<void(sqlite3*)>& read) {
 }
 
 void Writer::Report() {
+  if (where_ == CommitOn::OwnerThread &&
+      (!isFailing_ || std::chrono::steady_clock::now() >= nextTry_))
+    CommitQueued();
+  Say();
+}
+
+void Writer::ReportEach() {
+  for (Writer* writer : ownerThreadWriters) writer->Report();
+}
+
+void Writer::FlushEach() {
+  for (Writer* writer : ownerThreadWriters) writer->Flush();
+}
+
+void Writer::Say() {
   std::vector<std::pair<bool, std::string>> lines;
   {
     std::lock_guard lock(mutex_);
@@ -112,6 +144,25 @@ void Writer::Report() {
     else
       log_->Info(line);
   }
+}
+
+void Writer::CommitQueued() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) {
+    isFailing_ = false;
+    return;
+  }
+  std::vector<Change> batch(std::make_move_iterator(queue_.begin()),
+                            std::make_move_iterator(queue_.end()));
+  queue_.clear();
+  Outcome outcome;
+  {
+    std::lock_guard use(connection_);
+    outcome = Commit(batch);
+  }
+  Settle(outcome, batch);
+  if (isFailing_)
+    nextTry_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryDelayMs_);
 }
 
 void Writer::Run() {
@@ -140,31 +191,36 @@ void Writer::Run() {
     }
     lock.lock();
     isWriting_ = false;
-    for (auto& line : outcome.dropped) lines_.emplace_back(true, std::move(line));
-    if (outcome.isDone) {
-      if (isFailing_)
-        lines_.emplace_back(false, store_ + ": " + file_.string() +
-                                       " written again; the changes that waited are saved");
-      isFailing_ = false;
-      retryDelayMs_ = 0;
-    } else {
-      // Back in front, in order, ahead of anything queued meanwhile.
-      queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
-                    std::make_move_iterator(batch.end()));
-      if (!isFailing_)
-        lines_.emplace_back(
-            true, outcome.isBusy
-                      ? store_ + ": " + file_.string() + " is busy (" + outcome.why +
-                            "); changes wait in memory and are written when it is free"
-                      : store_ + ": cannot write " + file_.string() + " (" + outcome.why +
-                            "); changes wait in memory and are tried again");
-      isFailing_ = true;
-      failure_ = outcome.why;
-      retryDelayMs_ = std::clamp(retryDelayMs_ * 2, kFirstRetryMs, kLastRetryMs);
-    }
+    Settle(outcome, batch);
     triesDone_ = std::max(triesDone_, ticket);
     wake_.notify_all();
   }
+}
+
+void Writer::Settle(Outcome& outcome, std::vector<Change>& batch) {
+  for (auto& line : outcome.dropped) lines_.emplace_back(true, std::move(line));
+  if (outcome.isDone) {
+    if (isFailing_)
+      lines_.emplace_back(false, store_ + ": " + file_.string() +
+                                     " written again; the changes that waited are saved");
+    isFailing_ = false;
+    retryDelayMs_ = 0;
+    PersistChanged();
+    return;
+  }
+  // Back in front, in order, ahead of anything queued meanwhile.
+  queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
+                std::make_move_iterator(batch.end()));
+  if (!isFailing_)
+    lines_.emplace_back(
+        true, outcome.isBusy
+                  ? store_ + ": " + file_.string() + " is busy (" + outcome.why +
+                        "); changes wait in memory and are written when it is free"
+                  : store_ + ": cannot write " + file_.string() + " (" + outcome.why +
+                        "); changes wait in memory and are tried again");
+  isFailing_ = true;
+  failure_ = outcome.why;
+  retryDelayMs_ = std::clamp(retryDelayMs_ * 2, kFirstRetryMs, kLastRetryMs);
 }
 
 Writer::Outcome Writer::Commit(std::vector<Change>& batch) {

@@ -1,6 +1,8 @@
 #pragma once
 // Commits a store's changes on a thread of its own, so that no frame waits on the disk: a
-// store held by another process, a full disk or a slow sync only delays the writing.
+// store held by another process, a full disk or a slow sync only delays the writing. Where no
+// thread can start (the browser) it commits on the owner's thread instead, once a frame.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,16 @@ class Log;
 
 namespace sqlite_file {
 
+// Where a writer commits. OwnerThread: in Report (once a frame, through ReportEach) and
+// Flush, on the thread that owns the store; the same order, retries and lines.
+enum class CommitOn { WriterThread, OwnerThread };
+
+#ifdef __EMSCRIPTEN__
+inline constexpr CommitOn kPlatformCommitOn = CommitOn::OwnerThread;
+#else
+inline constexpr CommitOn kPlatformCommitOn = CommitOn::WriterThread;
+#endif
+
 // One change to a store, run inside the writer's transaction.
 struct Change {
   // Names the change in the line when it can never be stored, e.g. "key 'SoundKey'".
@@ -35,9 +47,10 @@ struct Change {
 // All calls come from the owner's thread.
 class Writer {
  public:
-  // Uses `handle` (opened with a durable journal; it must outlive the writer) from its own
-  // thread from now on. `store` starts every line ("prefs"), `file` is named in them.
-  Writer(sqlite3* handle, std::string store, std::filesystem::path file, Log* log);
+  // Uses `handle` (opened with a durable journal; it must outlive the writer) from the thread
+  // `where` names from now on. `store` starts every line ("prefs"), `file` is named in them.
+  Writer(sqlite3* handle, std::string store, std::filesystem::path file, Log* log,
+         CommitOn where = kPlatformCommitOn);
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   // Tries what is still queued a few more times (about a second at most), then says how many
@@ -50,18 +63,30 @@ class Writer {
   bool Flush();
   // Runs `read` on the connection between two commits.
   void Read(const std::function<void(sqlite3*)>& read);
-  // Logs what the thread has found since the last report (busy, written again, dropped).
+  // Committing on the owner's thread: commits what is queued (unless a failed commit's pause
+  // still runs). Either way logs what was found since the last report (busy, written again,
+  // dropped).
   void Report();
+  // Report() of every writer committing on this thread; the frame loop calls it once a frame.
+  static void ReportEach();
+  // Flush() of every writer committing on this thread (the page is going away).
+  static void FlushEach();
 
  private:
   struct Outcome;
   void Run();
+  // Commits what is queued now, on the calling thread.
+  void CommitQueued();
   Outcome Commit(std::vector<Change>& batch);
+  // Takes an attempt's outcome; `mutex_` held.
+  void Settle(Outcome& outcome, std::vector<Change>& batch);
+  void Say();
 
   sqlite3* handle_;
   std::string store_;
   std::filesystem::path file_;
   Log* log_;
+  CommitOn where_;
 
   std::mutex connection_;  // held while a batch or a read uses the handle
   std::mutex mutex_;       // guards what follows
@@ -74,6 +99,7 @@ class Writer {
   std::uint64_t triesDone_ = 0;
   int retryDelayMs_ = 0;
   bool isStopping_ = false;
+  std::chrono::steady_clock::time_point nextTry_;  // committing on the owner's thread
   std::vector<std::pair<bool, std::string>> lines_;  // (is an error, line)
   std::thread thread_;
 };

@@ -16,6 +16,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/reachability.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/sqlite_file_writer.h"
 #include "engine/render/display.h"
 #include "engine/render/frame_fingerprint.h"
 #include "engine/render/null_renderer.h"
@@ -160,6 +161,7 @@ void World::Step() {
   else if (isRenderWhenChanged_)
     WaitWhileStill();
   scene.EndFrame();
+  sqlite_file::Writer::ReportEach();
 }
 
 EngineContext& NullContext() {

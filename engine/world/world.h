@@ -53,6 +53,8 @@ class StringTable;
 //                          a window with nothing to show sleeps here until an event, the
 //                          next frame (tweens running, a task due) or a short idle beat
 //   8. destruction         what was destroyed during the frame goes (deferred to here)
+//   9. stores              where stores commit on this thread (the browser), what the frame
+//                          changed is committed
 class World {
  public:
   // `clock` null: the simulated clock; `kinds` null: the engine's kinds (EngineKinds()).

@@ -11,6 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::sqlite_file::Change;
+using engine::sqlite_file::CommitOn;
 using engine::sqlite_file::Writer;
 
 Change Insert(const char* what, const char* sql) {
@@ -54,6 +55,25 @@ TEST_F(SqliteFileWriter, AChangeThatCanNeverBeStoredDoesNotHoldUpTheOthers) {
   ASSERT_EQ(captured.errors.size(), 1u);
   EXPECT_EQ(captured.errors[0].rfind("test: cannot store a missing value (NOT NULL", 0), 0u)
       << captured.errors[0];
+}
+
+// Without a thread (the browser) the frame commits: what it queued lands at its end, all of
+// it, readable by another connection; nothing is written before.
+TEST_F(SqliteFileWriter, OnTheOwnersThreadTheFrameCommitsWhatItQueued) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  {
+    Writer writer(db, "test", file, &captured.log, CommitOn::OwnerThread);
+    writer.Queue(Insert("the first", "INSERT INTO t VALUES (1)"));
+    writer.Queue(Insert("the second", "INSERT INTO t VALUES (2)"));
+    EXPECT_EQ(Rows(other), "") << "committed before the frame ended";
+    Writer::ReportEach();
+    EXPECT_EQ(Rows(other), "1,2");
+    writer.Queue(Insert("the third", "INSERT INTO t VALUES (3)"));
+  }
+  EXPECT_EQ(Rows(other), "1,2,3") << "closing saves what the last frame queued";
+  EXPECT_TRUE(captured.errors.empty());
+  sqlite3_close(other);
 }
 
 }  // namespace
