@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/number_text.h"
 #include "engine/input/input.h"
 
 namespace spinsight::app {
@@ -24,9 +25,7 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 
 std::optional<float> ParseNumber(std::string_view word) {
   float value = 0;
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  if (!engine::ParseFloating(word, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

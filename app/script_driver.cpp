@@ -84,148 +84,192 @@ ScriptDriver::~ScriptDriver() {
 }
 
 int ScriptDriver::Run(const std::vector<ScriptCommand>& commands) {
-  for (const ScriptCommand& cmd : commands) {
-    std::string error;
-    if (!Execute(cmd, error)) {
-      err_ << "line " << cmd.line << ": " << error << std::endl;
-      return 2;
-    }
-    if (isQuit_ || runtime_.QuitRequested()) break;
+  Begin(commands);
+  while (Step()) {
   }
-  return 0;
+  return exitCode_;
+}
+
+void ScriptDriver::Begin(std::vector<ScriptCommand> commands) {
+  listCommand_ = std::move(commands);
+  nextCommand_ = 0;
+  current_.reset();
+  isEnded_ = false;
+  exitCode_ = 0;
+}
+
+bool ScriptDriver::Step() {
+  for (;;) {
+    if (isEnded_) return false;
+    if (!current_) {
+      if (nextCommand_ >= listCommand_.size() || isQuit_ || runtime_.QuitRequested()) {
+        isEnded_ = true;
+        return false;
+      }
+      error_.clear();
+      current_.emplace(Execute(listCommand_[nextCommand_++]));
+    }
+    if (current_->Resume()) {
+      Frame();
+      return true;
+    }
+    const bool isSuccess = current_->IsSuccess();
+    current_.reset();
+    if (!isSuccess) {
+      err_ << "line " << listCommand_[nextCommand_ - 1].line << ": " << error_ << std::endl;
+      exitCode_ = 2;
+      isEnded_ = true;
+      return false;
+    }
+  }
 }
 
 void ScriptDriver::Frame() { runtime_.Frame(); }
-
-void ScriptDriver::RunFor(double seconds) {
-  const double end = runtime_.GetClock().TimeExact() + seconds;
-  while (runtime_.GetClock().TimeExact() + 1e-9 < end && !runtime_.QuitRequested()) Frame();
-}
 
 float ScriptDriver::FlipY(float topLeftY) const {
   return static_cast<float>(runtime_.ScreenHeight()) - topLeftY;
 }
 
-bool ScriptDriver::Execute(const ScriptCommand& cmd, std::string& error) {
+CommandRun ScriptDriver::Execute(const ScriptCommand& cmd) {
   using K = ScriptCommand::Kind;
   auto& input = runtime_.GetInput();
   const auto& n = cmd.numbers;
   switch (cmd.kind) {
-    case K::Wait:
-      RunFor(n[0]);
-      return true;
+    case K::Wait: {
+      const double end = runtime_.GetClock().TimeExact() + n[0];
+      while (runtime_.GetClock().TimeExact() + 1e-9 < end && !runtime_.QuitRequested()) co_yield kFrame;
+      co_return true;
+    }
     case K::Press:
       input.InjectPress(n[0], FlipY(n[1]));
-      Frame();
-      return true;
+      co_yield kFrame;
+      co_return true;
     case K::Move:
       input.InjectMove(n[0], FlipY(n[1]));
-      Frame();
-      return true;
+      co_yield kFrame;
+      co_return true;
     case K::Release:
       input.InjectRelease(n[0], FlipY(n[1]));
-      Frame();
-      return true;
+      co_yield kFrame;
+      co_return true;
     case K::Tap:
-      input.InjectPress(n[0], FlipY(n[1]));
-      Frame();
-      input.InjectRelease(n[0], FlipY(n[1]));
-      Frame();
-      return true;
+    case K::Drag:
+    case K::Click:
+    case K::Turn: {
+      const std::optional<Stroke> stroke = PlanStroke(cmd);
+      if (!stroke) co_return false;
+      input.InjectPress(stroke->from.x, stroke->from.y);
+      co_yield kFrame;
+      for (const engine::Vec2& p : stroke->listMove) {
+        input.InjectMove(p.x, p.y);
+        co_yield kFrame;
+      }
+      input.InjectRelease(stroke->to.x, stroke->to.y);
+      co_yield kFrame;
+      co_return true;
+    }
+    case K::Key:
+      input.FeedKey({*engine::KeyFromName(cmd.text), cmd.isShift});
+      co_yield kFrame;
+      co_return true;
+    case K::Pad:
+      input.FeedPadButton(*engine::PadButtonFromName(cmd.text));
+      co_yield kFrame;
+      co_return true;
+    case K::Dump:
+      Dump();
+      co_return true;
+    case K::Screenshot:
+      if (!runtime_.Screenshot(cmd.text)) {
+        error_ = "cannot write screenshot '" + cmd.text + "'";
+        co_return false;
+      }
+      co_return true;
+    case K::Set:
+      co_return runtime_.GetWorld().GetAutomation().RunControl(cmd.text, cmd.value, error_);
+    case K::Resize:
+      if (!IsScreenSize(n[0], n[1])) co_return false;
+      runtime_.Resize(static_cast<int>(n[0]), static_cast<int>(n[1]));
+      co_yield kFrame;  // the frame on which the game lays itself out for the new shape
+      co_return true;
+    case K::Quit:
+      isQuit_ = true;
+      co_return true;
+  }
+  co_return true;
+}
+
+// Every point is worked out before the first frame, as the script's screen stands then.
+std::optional<ScriptDriver::Stroke> ScriptDriver::PlanStroke(const ScriptCommand& cmd) {
+  using K = ScriptCommand::Kind;
+  const auto& n = cmd.numbers;
+  switch (cmd.kind) {
+    case K::Tap: {
+      const engine::Vec2 at{n[0], FlipY(n[1])};
+      return Stroke{at, {}, at};
+    }
     case K::Drag: {
       const float dt = std::max(runtime_.GetClock().DeltaTime(), 1.0f / 60.0f);
       const int steps = std::max(1, static_cast<int>(std::lround(n[4] / dt)));
-      input.InjectPress(n[0], FlipY(n[1]));
-      Frame();
+      Stroke stroke{{n[0], FlipY(n[1])}, {}, {n[2], FlipY(n[3])}};
       for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        input.InjectMove(n[0] + (n[2] - n[0]) * t, FlipY(n[1] + (n[3] - n[1]) * t));
-        Frame();
+        stroke.listMove.push_back({n[0] + (n[2] - n[0]) * t, FlipY(n[1] + (n[3] - n[1]) * t)});
       }
-      input.InjectRelease(n[2], FlipY(n[3]));
-      Frame();
-      return true;
+      return stroke;
     }
-    case K::Click:
-      return Click(cmd.text, error);
+    case K::Click: {
+      const std::optional<engine::Vec2> centre = ButtonCentre(cmd.text);
+      if (!centre) return std::nullopt;
+      return Stroke{*centre, {}, *centre};
+    }
     case K::Turn:
-      return Turn(cmd.text, n[0], n.size() > 1 ? n[1] : kDefaultTurnSeconds, error);
-    case K::Key:
-      input.FeedKey({*engine::KeyFromName(cmd.text), cmd.isShift});
-      Frame();
-      return true;
-    case K::Pad:
-      input.FeedPadButton(*engine::PadButtonFromName(cmd.text));
-      Frame();
-      return true;
-    case K::Dump:
-      Dump();
-      return true;
-    case K::Screenshot:
-      if (!runtime_.Screenshot(cmd.text)) {
-        error = "cannot write screenshot '" + cmd.text + "'";
-        return false;
-      }
-      return true;
-    case K::Set:
-      return runtime_.GetWorld().GetAutomation().RunControl(cmd.text, cmd.value, error);
-    case K::Resize:
-      return Resize(n[0], n[1], error);
-    case K::Quit:
-      isQuit_ = true;
-      return true;
+      return TurnStroke(cmd.text, n[0], n.size() > 1 ? n[1] : kDefaultTurnSeconds);
+    default:
+      return std::nullopt;
   }
-  return true;
 }
 
-bool ScriptDriver::Resize(float width, float height, std::string& error) {
+bool ScriptDriver::IsScreenSize(float width, float height) {
   constexpr float kMaxSide = 8192;
   const auto isSide = [](float v) { return v >= 1 && v <= kMaxSide && v == std::floor(v); };
-  if (!isSide(width) || !isSide(height)) {
-    error = "resize needs whole pixel sizes from 1 to 8192";
-    return false;
-  }
-  runtime_.Resize(static_cast<int>(width), static_cast<int>(height));
-  Frame();  // the frame on which the game lays itself out for the new shape
-  return true;
+  if (isSide(width) && isSide(height)) return true;
+  error_ = "resize needs whole pixel sizes from 1 to 8192";
+  return false;
 }
 
-bool ScriptDriver::Click(const std::string& path, std::string& error) {
+std::optional<engine::Vec2> ScriptDriver::ButtonCentre(const std::string& path) {
   std::vector<engine::Button*> matches;
   for (engine::Button* b : runtime_.GetScene().FindAll<engine::Button>())
     if (b->IsActiveAndEnabled() && b->IsInteractable() && PathEndsWith(b->GetNode()->Path(), path))
       matches.push_back(b);
   if (matches.size() != 1) {
-    error = matches.empty() ? "no active, interactable button '" + path + "'"
-                            : std::to_string(matches.size()) + " buttons match '" + path + "'";
-    return false;
+    error_ = matches.empty() ? "no active, interactable button '" + path + "'"
+                             : std::to_string(matches.size()) + " buttons match '" + path + "'";
+    return std::nullopt;
   }
   auto* rect = matches[0]->GetNode()->GetComponent<engine::RectTransform>();
   if (!rect) {
-    error = "button '" + path + "' has no rectangle";
-    return false;
+    error_ = "button '" + path + "' has no rectangle";
+    return std::nullopt;
   }
   const auto corners = rect->ScreenCorners();
   if (!HasAreaOnScreen(corners, runtime_.ScreenWidth(), runtime_.ScreenHeight())) {
     // A press there would land on whatever lies under it, or on nothing.
-    error = "button '" + path + "' has no area on screen";
-    return false;
+    error_ = "button '" + path + "' has no area on screen";
+    return std::nullopt;
   }
   engine::Vec2 centre{0, 0};
   for (const auto& c : corners) centre = centre + c * 0.25f;
-  auto& input = runtime_.GetInput();
-  input.InjectPress(centre.x, centre.y);
-  Frame();
-  input.InjectRelease(centre.x, centre.y);
-  Frame();
-  return true;
+  return centre;
 }
 
-bool ScriptDriver::Turn(const std::string& spin, float degrees, float seconds, std::string& error) {
+std::optional<ScriptDriver::Stroke> ScriptDriver::TurnStroke(const std::string& spin, float degrees,
+                                                             float seconds) {
   const auto grip = runtime_.GetWorld().GetAutomation().Locate(runtime_.GetScene(), "spin", spin);
   if (!grip) {
-    error = "no spin '" + spin + "' in the loaded level";
-    return false;
+    error_ = "no spin '" + spin + "' in the loaded level";
+    return std::nullopt;
   }
   const engine::Vec2 arm = grip->grab - grip->centre;
   const float dt = std::max(runtime_.GetClock().DeltaTime(), 1.0f / 60.0f);
@@ -235,18 +279,11 @@ bool ScriptDriver::Turn(const std::string& spin, float degrees, float seconds, s
     return engine::Vec2{grip->centre.x + arm.x * std::cos(r) - arm.y * std::sin(r),
                         grip->centre.y + arm.x * std::sin(r) + arm.y * std::cos(r)};
   };
-  auto& input = runtime_.GetInput();
-  input.InjectPress(grip->grab.x, grip->grab.y);
-  Frame();
-  engine::Vec2 p = grip->grab;
-  for (int i = 1; i <= steps; ++i) {
-    p = pointAt(degrees * static_cast<float>(i) / static_cast<float>(steps));
-    input.InjectMove(p.x, p.y);
-    Frame();
-  }
-  input.InjectRelease(p.x, p.y);
-  Frame();
-  return true;
+  Stroke stroke{grip->grab, {}, grip->grab};
+  for (int i = 1; i <= steps; ++i)
+    stroke.listMove.push_back(pointAt(degrees * static_cast<float>(i) / static_cast<float>(steps)));
+  stroke.to = stroke.listMove.back();
+  return stroke;
 }
 
 void ScriptDriver::Dump() {

@@ -205,7 +205,12 @@
     });
   }
 
-  Module["spinsightStorage"] = { changed: copyOut };
+  Module["spinsightStorage"] = {
+    changed: copyOut,
+    // True when IndexedDB holds the folder as the stores last committed it (a test waits on
+    // it before reloading); false while a copy runs or waits, or without IndexedDB.
+    isSaved: function () { return !!db && !isCopying && !isWanted && !isFailing; },
+  };
   if (!Module["preRun"]) Module["preRun"] = [];
   else if (typeof Module["preRun"] == "function") Module["preRun"] = [Module["preRun"]];
   Module["preRun"].push(mount);

@@ -7,9 +7,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <type_traits>
 #include <system_error>
 
 #include "engine/core/json_text.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/log.h"
 
@@ -22,9 +24,13 @@ namespace {
 
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
+  if constexpr (std::is_floating_point_v<T>) {
+    return ParseFloating(text, out);
+  } else {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+  }
 }
 
 bool FitsInt32(std::int64_t v) {
@@ -172,11 +178,8 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
       return v.flag ? "true" : "false";
     case Value::Kind::Integer:
       return std::to_string(v.integer);
-    case Value::Kind::Number: {
-      char buffer[64];
-      const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.number);
-      return std::string(buffer, result.ptr);
-    }
+    case Value::Kind::Number:
+      return ShortestText(v.number);
   }
   return std::string(defaultValue);
 }

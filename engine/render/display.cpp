@@ -167,8 +167,15 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
       "no display is available to open a window; run with --headless to play without one";
   // Without a display SDL would try every driver (printing their complaints) and may settle
   // on an invisible one; say so plainly instead. An explicit SDL_VIDEODRIVER is respected.
+#ifndef __EMSCRIPTEN__
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return kNoDisplay;
+#else
+  // The page's canvas is the window; one finger (or the mouse) is the pointer, and a touch
+  // makes no mouse copy.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#endif
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless display earlier in this process set it
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
@@ -176,7 +183,8 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
   const std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (chosen == "dummy" || chosen == "offscreen") return kNoDisplay;
 
-  // Largest size of the screen's shape that fits the usable desktop, never above 1:1.
+  // Largest size of the screen's shape that fits the usable desktop, never above 1:1. (In the
+  // browser the page's style sizes the canvas, and the window takes its size.)
   int w = d.width, h = d.height;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -186,8 +194,14 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
     w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     h = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   }
+#ifdef __EMSCRIPTEN__
+  // The canvas holds as many pixels as the phone's screen shows there.
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE;
+#endif
   d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              w, h, SDL_WINDOW_RESIZABLE);
+                              w, h, kWindowFlags);
   if (!d.window)
     return std::string("cannot open a window (") + SDL_GetError() +
            "). Run with --headless to play without a window.";
@@ -241,7 +255,12 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, Log& log, 
   impl->isHeadless = options.isHeadless;
   impl->width = std::max(1, options.screenWidth);
   impl->height = std::max(1, options.screenHeight);
+#ifndef __EMSCRIPTEN__
   impl->targetFps = options.targetFrameRate;
+#else
+  // The browser's animation frames pace the loop; a sleep here would spin.
+  impl->targetFps = 0;
+#endif
   {
     std::lock_guard lock(VideoLock());
     error = options.isHeadless ? OpenHeadless(*impl) : OpenWindow(*impl, options);
@@ -381,6 +400,10 @@ std::uint64_t Display::PresentCount() const noexcept { return impl_->presents; }
 bool Display::NeedsRepaint() const noexcept { return impl_->needsRepaint; }
 
 void Display::WaitForEvent(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The browser waits between animation frames; SDL could only spin here.
+  seconds = 0;
+#endif
   if (impl_->isHeadless || seconds <= 0) return;
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
 }

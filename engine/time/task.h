@@ -1,10 +1,11 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/log.h"
 #include "engine/platform/sqlite_file.h"
 #include "engine/platform/sqlite_file_writer.h"
@@ -25,11 +26,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS parameters (event_id INTEGER NOT NULL, position INTEGER NOT NULL, "
     "name TEXT NOT NULL, text_value TEXT, number_value REAL, PRIMARY KEY (event_id, position));";
 
-std::string Number(double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
+std::string Number(double value) { return engine::ShortestText(value); }
 
 using engine::sqlite_file::BindText;
 

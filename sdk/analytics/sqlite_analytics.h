@@ -14,8 +14,9 @@ class Log;
 namespace sdk {
 
 // Events kept in one SQLite file (the app's is "analytics.db" in the data folder), committed in
-// order on a thread of the store's own so that a send never waits on the disk; an event
-// counts as stored once Flush has returned true (shutdown flushes). A damaged file is set
+// order on a thread of the store's own (in the browser: once a frame, on the main thread) so
+// that a send never waits on the disk; an event counts as stored once Flush has returned true
+// (shutdown flushes). A damaged file is set
 // aside (".corrupt-<unix time>") and a fresh one started; a file that cannot be opened for
 // another reason (busy, full disk, read-only) is kept and the session's events stay in
 // memory. Either way with one error line.

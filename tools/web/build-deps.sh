@@ -74,6 +74,8 @@ cmake_dep libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
 cmake_dep box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# Header-only; installed so that the browser build reads no header of the machine's own.
+cmake_dep nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 # SQLite: the amalgamation made from Debian's tree (needs tclsh), compiled as one file.
 stamp=$(stamp_of sqlite3)
