@@ -52,6 +52,19 @@ class BrowserApp {
     if (launch_ && !launch_->driver) launch_->runtime->SetPaused(!isVisible);
   }
 
+  // One dump of the game as the player has it (not of a script run, whose dumps are its own),
+  // with where buttons and spins lie when asked; false when there is no such game.
+  bool DumpLive(bool withPlaces) {
+    if (!launch_ || launch_->driver) return false;
+    // Made at the first ask, so a player's session keeps no log lines for dumps.
+    if (!probe_) probe_ = std::make_unique<ScriptDriver>(*launch_->runtime, dumps_, std::cerr);
+    const auto parsed = ParseScript(withPlaces ? "set dump.places 1\ndump" : "set dump.places 0\ndump");
+    probe_->Begin(parsed.commands);
+    while (probe_->Step()) {
+    }
+    return probe_->ExitCode() == 0;
+  }
+
  private:
   static void OnAnimationFrame(void* self) { static_cast<BrowserApp*>(self)->Frame(); }
 
@@ -62,6 +75,10 @@ class BrowserApp {
       return;
     }
     launch_->runtime->Frame();
+    if (!isFirstFrameTold_) {
+      isFirstFrameTold_ = true;
+      page::FirstFrame();
+    }
     if (launch_->runtime->QuitRequested()) Finish(0);
   }
 
@@ -85,11 +102,14 @@ class BrowserApp {
   void Stop() {
     if (!launch_) return;
     emscripten_cancel_main_loop();
+    probe_.reset();
     launch_.reset();
   }
 
   DumpStream dumps_;
   std::unique_ptr<Launch> launch_;
+  std::unique_ptr<ScriptDriver> probe_;
+  bool isFirstFrameTold_ = false;
 };
 
 BrowserApp& App() {
@@ -115,6 +135,8 @@ extern "C" {
 // The page's calls (web/main.js).
 EMSCRIPTEN_KEEPALIVE void spinsight_set_visible(int isVisible) { App().SetVisible(isVisible != 0); }
 // Starts the game over with a new command line, one argument a line.
+// A dump of the running game (spinsight.dump()); 0 when a script runs or nothing does.
+EMSCRIPTEN_KEEPALIVE int spinsight_dump(int withPlaces) { return App().DumpLive(withPlaces != 0) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int spinsight_restart(const char* argumentLines) {
   return App().Start(SplitLines(argumentLines)) ? 1 : 0;
 }

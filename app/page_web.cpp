@@ -11,10 +11,16 @@ EM_JS(void, SpinsightPageExited, (int code), {
   if (Module["onExit"]) Module["onExit"](code);
 });
 
+EM_JS(void, SpinsightPageFirstFrame, (), {
+  performance.mark("spinsight-first-frame");
+  console.log("spinsight: first frame");
+});
+
 namespace spinsight::app {
 
 void page::Dump(const std::string& line) { SpinsightPageDump(line.c_str()); }
 void page::Exited(int code) { SpinsightPageExited(code); }
+void page::FirstFrame() { SpinsightPageFirstFrame(); }
 
 DumpStream::DumpStream() : std::ostream(&buffer_) {}
 

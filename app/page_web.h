@@ -12,6 +12,9 @@ namespace page {
 void Dump(const std::string& line);
 // The program ended (a script's end, or a start that failed) with this exit code.
 void Exited(int code);
+// The game's first frame is drawn: a performance mark "spinsight-first-frame" and a console
+// line, for the benchmark.
+void FirstFrame();
 
 }  // namespace page
 

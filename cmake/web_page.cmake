@@ -25,7 +25,7 @@ target_link_options(spinsight PRIVATE
   -sINITIAL_MEMORY=64MB
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"callMain\",\"UTF8ToString\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_spinsight_set_visible\",\"_spinsight_restart\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_spinsight_set_visible\",\"_spinsight_restart\",\"_spinsight_dump\"]"
   -lidbfs.js
   ${pre_js_flags}
   "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/data@/data\""

@@ -5,6 +5,7 @@
 //   ?scriptUrl=FILE   the same, from a file served beside the page
 //   ?args=A+B         more command-line arguments (space-separated), e.g. --seed 7
 //   spinsight.runScript(text)   starts a script run now, in place of what runs
+//   spinsight.dump()            one dump of the game as the player has it
 // Each dump goes to the console and, one JSON line each, to <pre id="spinsight-dumps">; when
 // a script ends the title becomes "spinsight: done CODE" and window.spinsightExit is CODE.
 (function () {
@@ -60,6 +61,14 @@
       document.title = "Spinsight";
       window.spinsightExit = undefined;
       return Module.ccall("spinsight_restart", "number", ["string"], [scriptArgs(String(text)).join("\n")]) === 1;
+    },
+    // One dump line of the game as the player has it (not during a script run), or null;
+    // {places: true} adds where buttons and spins lie on screen.
+    dump: function (options) {
+      if (!isStarted) return null;
+      var count = window.spinsight.dumps.length;
+      if (!Module._spinsight_dump(options && options.places ? 1 : 0)) return null;
+      return window.spinsight.dumps.length > count ? window.spinsight.dumps[window.spinsight.dumps.length - 1] : null;
     },
     // A screenshot a script wrote (its FILE, relative to the root), as base64 PNG; null if none.
     screenshotPng: function (name) {

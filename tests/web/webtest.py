@@ -101,11 +101,12 @@ class BrowserTestCase(unittest.TestCase):
 
 
 def live_dump(browser):
-    """A dump of the game running in the page (not a script run), places included."""
-    line = browser.evaluate("window.spinsight && spinsight.dump ? spinsight.dump({places: true}) : null")
-    if line is None:
+    """A dump of the game running in the page (not a script run), places included; None while
+    the program is still loading."""
+    line = browser.evaluate("!window.spinsight ? null : !spinsight.dump ? 'none' : spinsight.dump({places: true})")
+    if line == "none":
         raise AssertionError("the page has no spinsight.dump() of the running game")
-    return json.loads(line) if isinstance(line, str) else line
+    return json.loads(line) if line else None
 
 
 def wait_for_dump(browser, condition, what, timeout=30):
