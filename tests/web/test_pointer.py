@@ -23,7 +23,7 @@ class PointerTest(webtest.BrowserTestCase):
         b.navigate(self.server.url)
         # A first launch goes straight into level 1; its fade over, the spin takes presses.
         ready = wait_for_dump(b, lambda d: d.get("screen") == "play" and d.get("level") == 1
-                              and not d["ui"].get("fade") and "Spin1" in d["places"]["spins"],
+                              and d["time"] >= 2.0 and "Spin1" in d["places"]["spins"],
                               "level 1 in play after its fade", timeout=60)
         spin = ready["places"]["spins"]["Spin1"]
         # The checker's winning line of level 1 is a quarter turn clockwise.
