@@ -25,15 +25,20 @@ import serve  # noqa: E402
 BYTES_GOAL_MB = 12.0
 START_GOAL_S = 2.0
 
-# Before the page's own code: the end of the first animation frame the game's loop ran, for a
-# page that sets no mark of its own.
+# Before the page's own code: the end of the first animation frame the game's loop ran (for a
+# page that sets no mark of its own), and the time each animation frame's work takes.
 FIRST_FRAME_PROBE = """
 (() => {
   const raf = window.requestAnimationFrame.bind(window);
+  window.spinsightWorkMs = [];
   window.requestAnimationFrame = cb => raf(t => {
+    const start = performance.now();
     cb(t);
-    if (window.spinsightFirstFrameAt === undefined && window.Module && Module.calledRun)
-      window.spinsightFirstFrameAt = performance.now();
+    const end = performance.now();
+    if (window.Module && Module.calledRun && !cb.isCount) {
+      spinsightWorkMs.push(end - start);
+      if (window.spinsightFirstFrameAt === undefined) window.spinsightFirstFrameAt = end;
+    }
   });
 })();
 """
@@ -46,15 +51,20 @@ FIRST_FRAME_AT = """
 
 
 def frames_per_second(browser, seconds):
-    return browser.evaluate(f"""new Promise(done => {{
+    """(animation frames a second, median milliseconds of the page's work in one)."""
+    browser.evaluate("spinsightWorkMs.length = 0")
+    fps = browser.evaluate(f"""new Promise(done => {{
       let frames = 0; const start = performance.now();
       const tick = () => {{
         frames += 1;
         const spent = performance.now() - start;
         if (spent < {seconds * 1000}) requestAnimationFrame(tick); else done(frames * 1000 / spent);
       }};
+      tick.isCount = true;
       requestAnimationFrame(tick);
     }})""", await_promise=True)
+    work = browser.evaluate("spinsightWorkMs.slice()")
+    return fps, statistics.median(work) if work else float("nan")
 
 
 def native_places(native):
@@ -91,6 +101,9 @@ def one_visit(server, places, seconds):
         browser.reload()
         menu_first = browser.wait_for(FIRST_FRAME_AT, timeout=60, what="the menu's first frame")
         browser.wait_for("new Promise(r => setTimeout(() => r(true), 1500))", timeout=10)
+        screen = json.loads(browser.evaluate("spinsight.dump()") or "{}").get("screen")
+        if screen != "menu":
+            print(f"  (the return visit shows '{screen}', not the menu: the walk did not win level 1)")
         menu_fps = frames_per_second(browser, seconds)
     return {"first": first / 1000, "menu_first": menu_first / 1000, "menu_fps": menu_fps,
             "walk_fps": walk_fps, "served": served}
@@ -119,19 +132,20 @@ def main():
     verdict = "ok" if packed / 1e6 <= BYTES_GOAL_MB else "FAIL"
     print(f"  total {raw / 1e6:.2f} MB raw, {packed / 1e6:.2f} MB gzip (goal <= {BYTES_GOAL_MB:g} MB), {verdict}")
 
-    def median(key):
-        values = [v[key] for v in visits if v[key] is not None]
-        return statistics.median(values) if values else float("nan")
-
-    first, menu_first = median("first"), median("menu_first")
+    first = statistics.median(v["first"] for v in visits)
+    menu_first = statistics.median(v["menu_first"] for v in visits)
     print(f"navigation -> first frame, median of {args.runs} fresh browsers")
     print(f"  first visit (level 1 opens)  {first:.2f} s (goal <= {START_GOAL_S:g} s), "
           f"{'ok' if first <= START_GOAL_S else 'FAIL'}")
     print(f"  return visit (the menu)      {menu_first:.2f} s (goal <= {START_GOAL_S:g} s), "
           f"{'ok' if menu_first <= START_GOAL_S else 'FAIL'}")
-    print("animation frames per second (the browser paces at the display's 60)")
-    print(f"  menu                         {median('menu_fps'):.1f}")
-    print(f"  level 1, the hero's walk     {median('walk_fps'):.1f}")
+    print("animation frames per second (the browser paces at the display's 60), and the median work")
+    print("of one (the game's rAF callback: its frame and the GL calls it hands over, not the GPU's part)")
+    for label, key in (("menu", "menu_fps"), ("level 1, the hero's walk", "walk_fps")):
+        values = [v[key] for v in visits if v[key]]
+        fps = statistics.median(f for f, _ in values) if values else float("nan")
+        work = statistics.median(w for _, w in values) if values else float("nan")
+        print(f"  {label:28s} {fps:5.1f} fps, {work:5.2f} ms of work a frame (~{1000 / work:.0f} fps unpaced)")
 
 
 if __name__ == "__main__":

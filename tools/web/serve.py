@@ -41,6 +41,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         super().do_GET()
         path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
         if os.path.isfile(path):
             self.server.record(os.path.relpath(path, self.directory))
 
