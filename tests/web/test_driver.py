@@ -17,17 +17,19 @@ PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "driver_page")
 
 
 class DriverTest(unittest.TestCase):
+    # One browser for the class (each start costs a second), a fresh load of the page a test.
     @classmethod
     def setUpClass(cls):
         cls.server = serve.Server(PAGE)
+        cls.browser = cdp.Browser()
 
     @classmethod
     def tearDownClass(cls):
+        cls.browser.close()
         cls.server.close()
 
     def setUp(self):
-        self.browser = cdp.Browser()
-        self.addCleanup(self.browser.close)
+        self.browser.errors.clear()
         self.browser.navigate(self.server.url)
         self.browser.wait_for("window.ready === true")
 
@@ -69,10 +71,11 @@ class DriverTest(unittest.TestCase):
         with self.assertRaisesRegex(cdp.BrowserError, "the impossible"):
             self.browser.wait_for("false", timeout=0.3, what="the impossible")
 
-    def test_close_ends_the_browser(self):
-        proc = self.browser._proc
-        self.browser.close()
-        self.assertIsNotNone(proc.poll())
+    def test_close_ends_the_browser_and_its_profile(self):
+        browser = cdp.Browser()
+        browser.close()
+        self.assertIsNotNone(browser._proc.poll())
+        self.assertFalse(os.path.exists(browser._profile))
 
 
 if __name__ == "__main__":

@@ -12,11 +12,13 @@ fixed portrait viewport at device scale 1, console lines collected, the browser 
 """
 
 import base64
+import ctypes
 import fcntl
 import json
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -75,6 +77,15 @@ def browser_args(profile, width, height):
     return args
 
 
+def _die_with_parent():
+    """In the child: killed when the test process dies, even by SIGKILL (Linux only)."""
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 def _high_fd(fd):
     """A copy of fd numbered 10 or more, so moving the pair to 3 and 4 cannot clobber either."""
     copy = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
@@ -105,6 +116,7 @@ class Browser:
         def wire_pipes():
             os.dup2(to_browser_r, 3)
             os.dup2(from_browser_w, 4)
+            _die_with_parent()
 
         try:
             self._proc = subprocess.Popen(
