@@ -29,7 +29,7 @@ bool ReadScript(const std::string& path, std::string& text) {
 
 std::optional<int> StartFromCommandLine(const std::vector<std::string>& args, const std::string& programPath,
                                         Launch& launch, std::ostream& out, std::ostream& err,
-                                        std::ostream& dumps) {
+                                        std::ostream& dumps, bool isDriven) {
   OptionsResult parsed = ParseOptions(args);
   if (parsed.error) {
     err << "spinsight: " << *parsed.error << "\n" << UsageText();
@@ -69,7 +69,8 @@ std::optional<int> StartFromCommandLine(const std::vector<std::string>& args, co
     return 1;
   }
   // The driver listens to the log from the start, so the first dump has the start-up lines.
-  if (!options.scriptPath.empty()) launch.driver = std::make_unique<ScriptDriver>(*launch.runtime, dumps, err);
+  if (isDriven || !options.scriptPath.empty())
+    launch.driver = std::make_unique<ScriptDriver>(*launch.runtime, dumps, err);
   if (!launch.runtime->Start()) {
     err << "spinsight: the main scene does not load (see the log)\n";
     return 1;

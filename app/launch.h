@@ -12,8 +12,8 @@
 
 namespace spinsight::app {
 
-// The program as its command line starts it: the running game and, with --script, the
-// driver with the script's commands (not yet run).
+// The program as its command line starts it: the running game and, with --script (or when
+// asked for), the driver, with the script's commands (not yet run).
 struct Launch {
   Options options;
   std::unique_ptr<Runtime> runtime;
@@ -23,10 +23,11 @@ struct Launch {
 
 // Parses the command line, reads and parses the script, makes the game and loads its main
 // scene. Nothing when the game runs on; otherwise the program's exit code, after --help or
-// --version text on `out` or the reason on `err`. Dumps go to `dumps`.
+// --version text on `out` or the reason on `err`. Dumps go to `dumps`; `isDriven` makes the
+// driver without a script too, for dumps of the player's game.
 [[nodiscard]] std::optional<int> StartFromCommandLine(const std::vector<std::string>& args,
                                                       const std::string& programPath, Launch& launch,
                                                       std::ostream& out, std::ostream& err,
-                                                      std::ostream& dumps);
+                                                      std::ostream& dumps, bool isDriven = false);
 
 }  // namespace spinsight::app

@@ -11,6 +11,7 @@
 
 #include "app/launch.h"
 #include "app/page_web.h"
+#include "engine/platform/automation.h"
 #include "engine/platform/http_client.h"
 #include "engine/world/world.h"
 
@@ -31,12 +32,14 @@ class BrowserApp {
     if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
       args.insert(args.begin(), {"--data-dir", kPersistFolder});
     launch_ = std::make_unique<Launch>();
-    if (auto code = StartFromCommandLine(args, "spinsight", *launch_, std::cout, std::cerr, dumps_)) {
+    if (auto code = StartFromCommandLine(args, "spinsight", *launch_, std::cout, std::cerr, dumps_, true)) {
       launch_.reset();
       page::Exited(*code);
       return false;
     }
-    if (launch_->driver) {
+    isScript_ = !launch_->options.scriptPath.empty();
+    isFirstFrameShown_ = false;
+    if (isScript_) {
       // An answer must land on the frame after its request, as it does on the desktop, but
       // the page cannot wait inside a frame: the loop holds the next frame back instead.
       launch_->runtime->GetWorld().SetFinishingTransfers(false);
@@ -46,23 +49,24 @@ class BrowserApp {
     return true;
   }
 
+  // A dump of the game now, as a script's `dump` writes it; false when nothing runs.
+  bool Dump() {
+    if (!launch_) return false;
+    launch_->driver->Dump();
+    return true;
+  }
+
+  // An automation control (`set NAME VALUE`); the reason when it is refused.
+  std::string Set(const std::string& name, const std::string& value) {
+    if (!launch_) return "the game is not running";
+    std::string error;
+    return launch_->runtime->GetWorld().GetAutomation().RunControl(name, value, error) ? "" : error;
+  }
+
   // The page is hidden or shown again: the app pauses and resumes as a minimised window does.
   // A script keeps its own time and is left alone.
   void SetVisible(bool isVisible) {
-    if (launch_ && !launch_->driver) launch_->runtime->SetPaused(!isVisible);
-  }
-
-  // One dump of the game as the player has it (not of a script run, whose dumps are its own),
-  // with where buttons and spins lie when asked; false when there is no such game.
-  bool DumpLive(bool withPlaces) {
-    if (!launch_ || launch_->driver) return false;
-    // Made at the first ask, so a player's session keeps no log lines for dumps.
-    if (!probe_) probe_ = std::make_unique<ScriptDriver>(*launch_->runtime, dumps_, std::cerr);
-    const auto parsed = ParseScript(withPlaces ? "set dump.places 1\ndump" : "set dump.places 0\ndump");
-    probe_->Begin(parsed.commands);
-    while (probe_->Step()) {
-    }
-    return probe_->ExitCode() == 0;
+    if (launch_ && !isScript_) launch_->runtime->SetPaused(!isVisible);
   }
 
  private:
@@ -70,13 +74,13 @@ class BrowserApp {
 
   void Frame() {
     if (!launch_) return;
-    if (launch_->driver) {
+    if (isScript_) {
       RunScriptSlice();
       return;
     }
     launch_->runtime->Frame();
-    if (!isFirstFrameTold_) {
-      isFirstFrameTold_ = true;
+    if (!isFirstFrameShown_ && launch_->runtime->GetWorld().PresentCount() > 0) {
+      isFirstFrameShown_ = true;
       page::FirstFrame();
     }
     if (launch_->runtime->QuitRequested()) Finish(0);
@@ -102,14 +106,13 @@ class BrowserApp {
   void Stop() {
     if (!launch_) return;
     emscripten_cancel_main_loop();
-    probe_.reset();
     launch_.reset();
   }
 
   DumpStream dumps_;
   std::unique_ptr<Launch> launch_;
-  std::unique_ptr<ScriptDriver> probe_;
-  bool isFirstFrameTold_ = false;
+  bool isScript_ = false;
+  bool isFirstFrameShown_ = false;
 };
 
 BrowserApp& App() {
@@ -135,10 +138,16 @@ extern "C" {
 // The page's calls (web/main.js).
 EMSCRIPTEN_KEEPALIVE void spinsight_set_visible(int isVisible) { App().SetVisible(isVisible != 0); }
 // Starts the game over with a new command line, one argument a line.
-// A dump of the running game (spinsight.dump()); 0 when a script runs or nothing does.
-EMSCRIPTEN_KEEPALIVE int spinsight_dump(int withPlaces) { return App().DumpLive(withPlaces != 0) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int spinsight_restart(const char* argumentLines) {
   return App().Start(SplitLines(argumentLines)) ? 1 : 0;
+}
+// One dump line to the page's dumps; 0 when nothing runs.
+EMSCRIPTEN_KEEPALIVE int spinsight_dump() { return App().Dump() ? 1 : 0; }
+// Runs `set NAME VALUE`: empty, or why it was refused (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* spinsight_set(const char* name, const char* value) {
+  static std::string answer;
+  answer = App().Set(name, value);
+  return answer.c_str();
 }
 
 }  // extern "C"

@@ -7,20 +7,20 @@ EM_JS(void, SpinsightPageDump, (const char* line), {
   if (Module["onDump"]) Module["onDump"](text); else console.log(text);
 });
 
-EM_JS(void, SpinsightPageExited, (int code), {
-  if (Module["onExit"]) Module["onExit"](code);
+EM_JS(void, SpinsightPageFirstFrame, (), {
+  if (typeof performance != "undefined" && performance.mark) performance.mark("spinsight-first-frame");
+  console.log("spinsight: first frame");
 });
 
-EM_JS(void, SpinsightPageFirstFrame, (), {
-  performance.mark("spinsight-first-frame");
-  console.log("spinsight: first frame");
+EM_JS(void, SpinsightPageExited, (int code), {
+  if (Module["onExit"]) Module["onExit"](code);
 });
 
 namespace spinsight::app {
 
 void page::Dump(const std::string& line) { SpinsightPageDump(line.c_str()); }
-void page::Exited(int code) { SpinsightPageExited(code); }
 void page::FirstFrame() { SpinsightPageFirstFrame(); }
+void page::Exited(int code) { SpinsightPageExited(code); }
 
 DumpStream::DumpStream() : std::ostream(&buffer_) {}
 

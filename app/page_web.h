@@ -10,11 +10,10 @@ namespace page {
 
 // One dump line: the console and the page's list of dumps.
 void Dump(const std::string& line);
+// The first frame of the player's game is on the screen.
+void FirstFrame();
 // The program ended (a script's end, or a start that failed) with this exit code.
 void Exited(int code);
-// The game's first frame is drawn: a performance mark "spinsight-first-frame" and a console
-// line, for the benchmark.
-void FirstFrame();
 
 }  // namespace page
 

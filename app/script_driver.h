@@ -34,6 +34,8 @@ class ScriptDriver {
   [[nodiscard]] bool IsEnded() const noexcept { return isEnded_; }
   // As Run returns it.
   [[nodiscard]] int ExitCode() const noexcept { return exitCode_; }
+  // One dump line, as the `dump` command writes it (the browser's page asks for them too).
+  void Dump();
 
  private:
   // A press, the moves and the release of one pointer, in screen pixels (y up).
@@ -51,7 +53,6 @@ class ScriptDriver {
   [[nodiscard]] std::optional<engine::Vec2> ButtonCentre(const std::string& path);
   [[nodiscard]] std::optional<Stroke> TurnStroke(const std::string& spin, float degrees, float seconds);
   [[nodiscard]] bool IsScreenSize(float width, float height);
-  void Dump();
   nlohmann::ordered_json Places(const nlohmann::ordered_json& spins);
 
   Runtime& runtime_;

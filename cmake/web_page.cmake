@@ -25,7 +25,7 @@ target_link_options(spinsight PRIVATE
   -sINITIAL_MEMORY=64MB
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"callMain\",\"UTF8ToString\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_spinsight_set_visible\",\"_spinsight_restart\",\"_spinsight_dump\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\"]"
   -lidbfs.js
   ${pre_js_flags}
   "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/data@/data\""
@@ -40,8 +40,11 @@ foreach(file index.html main.js)
 endforeach()
 
 # A newer node than Debian's finds Debian's acorn (used by emscripten's optimizer at link
-# time) only through NODE_PATH; a plain `cmake --build build-web` links too.
-if(NOT DEFINED ENV{NODE_PATH})
-  set_target_properties(spinsight PROPERTIES
-    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+# time) only through NODE_PATH; set for the link itself, so a plain `cmake --build build-web`
+# links too.
+set(node_path "$ENV{NODE_PATH}")
+if(NOT node_path)
+  set(node_path /usr/share/nodejs)
 endif()
+set_target_properties(spinsight PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${node_path}")

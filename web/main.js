@@ -5,7 +5,7 @@
 //   ?scriptUrl=FILE   the same, from a file served beside the page
 //   ?args=A+B         more command-line arguments (space-separated), e.g. --seed 7
 //   spinsight.runScript(text)   starts a script run now, in place of what runs
-//   spinsight.dump()            one dump of the game as the player has it
+//   spinsight.dump(), spinsight.set(name, value), spinsight.screenshotPng(file)
 // Each dump goes to the console and, one JSON line each, to <pre id="spinsight-dumps">; when
 // a script ends the title becomes "spinsight: done CODE" and window.spinsightExit is CODE.
 (function () {
@@ -62,13 +62,21 @@
       window.spinsightExit = undefined;
       return Module.ccall("spinsight_restart", "number", ["string"], [scriptArgs(String(text)).join("\n")]) === 1;
     },
-    // One dump line of the game as the player has it (not during a script run), or null;
-    // {places: true} adds where buttons and spins lie on screen.
+    // A dump of the game now (the player's or a script's), as a script's `dump` writes it:
+    // the JSON line, also added to the dumps; null before the game runs. {places: true} adds
+    // where the buttons and spins are (the control dump.places).
     dump: function (options) {
       if (!isStarted) return null;
-      var count = window.spinsight.dumps.length;
-      if (!Module._spinsight_dump(options && options.places ? 1 : 0)) return null;
-      return window.spinsight.dumps.length > count ? window.spinsight.dumps[window.spinsight.dumps.length - 1] : null;
+      var places = !!(options && options.places);
+      if (places) window.spinsight.set("dump.places", "1");
+      var done = Module._spinsight_dump() === 1;
+      if (places) window.spinsight.set("dump.places", "0");
+      return done ? window.spinsight.dumps[window.spinsight.dumps.length - 1] : null;
+    },
+    // An automation control, as `set NAME VALUE`: "" when done, else why not.
+    set: function (name, value) {
+      if (!isStarted) return "the game is not running";
+      return Module.ccall("spinsight_set", "string", ["string", "string"], [String(name), String(value)]);
     },
     // A screenshot a script wrote (its FILE, relative to the root), as base64 PNG; null if none.
     screenshotPng: function (name) {

@@ -1,5 +1,7 @@
 #include "engine/core/number_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,27 +10,7 @@
 
 namespace engine {
 
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-
-std::string ShortestText(double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-namespace {
-template <class T>
-bool Parse(std::string_view text, T& out) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return false;
-  out = value;
-  return true;
-}
-}  // namespace
-
-#else
+namespace printf_numbers {
 
 namespace {
 
@@ -38,20 +20,30 @@ std::string Printed(const char* format, int precision, double value) {
   return n > 0 && n < static_cast<int>(sizeof buffer) ? std::string(buffer, static_cast<std::size_t>(n)) : "0";
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 template <class T>
 bool Parse(std::string_view text, T& out) {
-  // What from_chars refuses and strtod takes.
-  std::string_view body = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
-  if (body.empty() || body.front() == '+' || body.front() == '-' || body.front() == ' ' ||
+  // What from_chars refuses and strtod takes: blanks, a '+', a hex number.
+  const std::string_view body = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  if (body.empty() || body.front() == '+' || body.front() == '-' ||
+      std::any_of(text.begin(), text.end(), IsBlank) ||
       (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')))
     return false;
-  for (char c : text)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return false;
   const std::string copy(text);
   char* end = nullptr;
-  const T value = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(copy.c_str(), &end))
-                                             : static_cast<T>(std::strtod(copy.c_str(), &end));
+  T value{};
+  if constexpr (sizeof(T) == sizeof(float))
+    value = std::strtof(copy.c_str(), &end);
+  else
+    value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return false;
+  // from_chars refuses a number out of the type's range: one too large, or one too small
+  // for anything but zero.
+  const bool isWord = std::isalpha(static_cast<unsigned char>(body.front())) != 0;
+  const std::string_view digits = body.substr(0, body.find_first_of("eE"));
+  const bool isNonZero = digits.find_first_of("123456789") != std::string_view::npos;
+  if (!isWord && (std::isinf(value) || (value == 0 && isNonZero))) return false;
   out = value;
   return true;
 }
@@ -75,9 +67,41 @@ std::string ShortestText(double value) {
   return plain.size() <= scientific.size() ? plain : scientific;
 }
 
-#endif
-
 bool ParseFloating(std::string_view text, double& out) { return Parse(text, out); }
 bool ParseFloating(std::string_view text, float& out) { return Parse(text, out); }
+
+}  // namespace printf_numbers
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+
+namespace {
+
+template <class T>
+bool Parse(std::string_view text, T& out) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string ShortestText(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+bool ParseFloating(std::string_view text, double& out) { return Parse(text, out); }
+bool ParseFloating(std::string_view text, float& out) { return Parse(text, out); }
+
+#else
+
+std::string ShortestText(double value) { return printf_numbers::ShortestText(value); }
+bool ParseFloating(std::string_view text, double& out) { return printf_numbers::ParseFloating(text, out); }
+bool ParseFloating(std::string_view text, float& out) { return printf_numbers::ParseFloating(text, out); }
+
+#endif
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser build: the libraries (tools/web/build-deps.sh, cached outside the
-# checkout), then the game with Debian's emscripten into build-web/. Prints the folder to
+# Builds the browser build: Debian's emscripten (tools/web/install-deps.sh), the libraries
+# (tools/web/build-deps.sh, cached outside the checkout), then the game with Debian's emscripten into build-web/. Prints the folder to
 # serve on its last line (tools/run-web.sh serves it).
 #   BUILD_TYPE   Release (default) or Debug, RelWithDebInfo
 #   JOBS         parallel compilers (default: what tools/build-jobs.sh says)
@@ -11,6 +11,7 @@ jobs=${JOBS:-$(bash "$root/tools/build-jobs.sh")}
 # A newer node than Debian's finds Debian's acorn (used by emscripten's optimizer) only here.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
+bash "$here/install-deps.sh"
 prefix=$(JOBS=$jobs bash "$here/build-deps.sh" | tail -n 1)
 build="$root/build-web"
 launcher=()
