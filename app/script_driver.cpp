@@ -22,6 +22,8 @@ namespace {
 constexpr float kDefaultTurnSeconds = 0.3f;
 // As the window's minimise and restore do.
 constexpr const char* kPausedControl = "app.paused";
+// Dumps then say where buttons and spins lie on screen, for drivers that send real input.
+constexpr const char* kPlacesControl = "dump.places";
 
 bool PathEndsWith(const std::string& path, const std::string& suffix) {
   if (path == suffix) return true;
@@ -64,9 +66,19 @@ ScriptDriver::ScriptDriver(Runtime& runtime, std::ostream& out, std::ostream& er
         runtime_.SetPaused(value == "1");
         return true;
       });
+  runtime_.GetWorld().GetAutomation().AddControl(
+      kPlacesControl, [this](std::string_view value, std::string& error) {
+        if (value != "0" && value != "1") {
+          error = std::string(kPlacesControl) + " takes 0 or 1";
+          return false;
+        }
+        isPlacesShown_ = value == "1";
+        return true;
+      });
 }
 
 ScriptDriver::~ScriptDriver() {
+  runtime_.GetWorld().GetAutomation().RemoveControl(kPlacesControl);
   runtime_.GetWorld().GetAutomation().RemoveControl(kPausedControl);
   runtime_.GetLog().RemoveSink(logSink_);
 }
@@ -289,7 +301,39 @@ void ScriptDriver::Dump() {
     nlohmann::json value = field(runtime_.GetScene());
     if (!value.is_null() || automation.IsNullShown(name)) j[name] = std::move(value);
   }
+  if (isPlacesShown_) j["places"] = Places(j.value("spins", nlohmann::ordered_json::array()));
   out_ << j.dump() << std::endl;
+}
+
+// Screen pixels from the top-left, as scripts' own coordinates: each active, interactable
+// button's box [left, top, right, bottom] by path, and each spin's centre and grip.
+nlohmann::ordered_json ScriptDriver::Places(const nlohmann::ordered_json& spins) {
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+  for (engine::Button* b : runtime_.GetScene().FindAll<engine::Button>()) {
+    if (!b->IsActiveAndEnabled() || !b->IsInteractable()) continue;
+    const auto* rect = b->GetNode()->GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    const auto corners = rect->ScreenCorners();
+    if (!HasAreaOnScreen(corners, runtime_.ScreenWidth(), runtime_.ScreenHeight())) continue;
+    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+    for (const engine::Vec2& c : corners) {
+      left = std::min(left, c.x);
+      right = std::max(right, c.x);
+      bottom = std::min(bottom, c.y);
+      top = std::max(top, c.y);
+    }
+    buttons[b->GetNode()->Path()] = {left, FlipY(top), right, FlipY(bottom)};
+  }
+  nlohmann::ordered_json grips = nlohmann::ordered_json::object();
+  const engine::Automation& automation = runtime_.GetWorld().GetAutomation();
+  for (const auto& spin : spins) {
+    const std::string name = spin.value("name", "");
+    const auto grip = automation.Locate(runtime_.GetScene(), "spin", name);
+    if (!grip) continue;
+    grips[name] = {{"centre", {grip->centre.x, FlipY(grip->centre.y)}},
+                   {"grab", {grip->grab.x, FlipY(grip->grab.y)}}};
+  }
+  return {{"buttons", std::move(buttons)}, {"spins", std::move(grips)}};
 }
 
 }  // namespace spinsight::app

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -52,6 +53,7 @@ class ScriptDriver {
   [[nodiscard]] std::optional<engine::Vec2> ButtonCentre(const std::string& path);
   [[nodiscard]] std::optional<Stroke> TurnStroke(const std::string& spin, float degrees, float seconds);
   [[nodiscard]] bool IsScreenSize(float width, float height);
+  nlohmann::ordered_json Places(const nlohmann::ordered_json& spins);
 
   Runtime& runtime_;
   std::ostream& out_;
@@ -59,6 +61,7 @@ class ScriptDriver {
   std::vector<std::string> listLogLines_;
   int logSink_ = 0;
   bool isQuit_ = false;
+  bool isPlacesShown_ = false;
 
   std::vector<ScriptCommand> listCommand_;
   std::size_t nextCommand_ = 0;

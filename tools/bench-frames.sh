@@ -20,21 +20,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 script=$scratch/play.script
 {
-  # No interstitial in the way of the popups' buttons.
-  echo "set ads.fill 0"
-  for level in $(seq 1 "$levels"); do
-    # The screen fade in, then the winning line, then the win popup's buttons.
-    echo "wait 2"
-    "$checker" --solution "$level" | grep -v '^#'
-    echo "wait 4"
-    if [ "$level" = 5 ] || [ "$level" = 15 ]; then
-      # The rate prompt, closable after a moment, fades out before the popup takes presses.
-      echo "wait 4"
-      echo "click RatePopup/CloseButton"
-      echo "wait 1.5"
-    fi
-    echo "click WinPopup/NextButton"
-  done
+  CHECKER=$checker bash tools/play-script.sh "$levels"
   echo "wait 2"
   echo "click EndingScreen/Panel/ContinueButton"
   echo "wait 1"

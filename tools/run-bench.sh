@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark of bench/ (Google Benchmark), one core, in a release build,
-# then the idle menu's CPU, the level checker and the start to the first frame.
+# then the idle menu's CPU, the level checker, the start to the first frame and the browser build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
@@ -43,3 +43,6 @@ bash tools/bench-start.sh
 # level loads apart.
 echo "== frames"
 bash tools/bench-frames.sh
+# The browser build beside the desktop game: bytes served, start, frames per second.
+echo "== web"
+bash tools/web/bench.sh

@@ -2,6 +2,7 @@
 # Builds everything and runs every test. Used by CI (.ci/run) and by developers.
 # CI (CI=true) and SPINSIGHT_ASAN=1 also build the sanitizer tree (build-asan) and run the whole
 # suite there, fuzz targets and reliability drivers included; a developer's default run skips it.
+# CI and SPINSIGHT_WEB=1 then build the browser build and run its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -17,4 +18,7 @@ if [ "${CI:-}" = "true" ] || [ "${SPINSIGHT_ASAN:-}" = "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs"
+fi
+if [ "${CI:-}" = "true" ] || [ "${SPINSIGHT_WEB:-}" = "1" ]; then
+  bash tools/web/test.sh
 fi

@@ -140,6 +140,32 @@ TEST(ScriptRun, WaitRunsSimulatedFramesAndDumpCarriesTimeFrameAndPrefs) {
       << "each dump carries only the lines since the one before";
 }
 
+// Drivers that send real input (the browser test) aim by these: a plain press at a spin's grip
+// holds the spin, and a tap in a button's box presses the button.
+TEST(ScriptRun, PlacesInADumpAreWherePressesLand) {
+  const auto look = e2e::RunGame(e2e::FreshDataDir("places"), "wait 2\ndump\nset dump.places 1\ndump\n");
+  ASSERT_EQ(look.exitCode, 0) << look.err;
+  const auto dumps = look.Dumps();
+  ASSERT_EQ(dumps.size(), 2u) << look.out;
+  EXPECT_FALSE(dumps[0].contains("places")) << "only when asked for";
+  const auto& places = dumps[1]["places"];
+  const auto grab = places["spins"]["Spin1"]["grab"];
+  const auto box = places["buttons"]["Main/Canvas/LevelBar/GamePlay/LevelListButton"];
+  ASSERT_EQ(grab.size(), 2u) << places;
+  ASSERT_EQ(box.size(), 4u) << places;
+  const auto at = [](float x, float y) { return std::to_string(x) + " " + std::to_string(y); };
+  const auto r = e2e::RunGame(
+      e2e::FreshDataDir("places_pressed"),
+      "wait 2\npress " + at(grab[0], grab[1]) + "\ndump\nrelease " + at(grab[0], grab[1]) + "\nwait 1\ntap " +
+          at((box[0].get<float>() + box[2].get<float>()) / 2, (box[1].get<float>() + box[3].get<float>()) / 2) +
+          "\nwait 1\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto pressed = r.Dumps();
+  ASSERT_EQ(pressed.size(), 2u) << r.out;
+  EXPECT_EQ(pressed[0]["spins"][0]["held"], true);
+  EXPECT_EQ(pressed[1]["screen"], "list");
+}
+
 TEST(ScriptRun, UnknownControlIsAnError) {
   const auto dir = e2e::FreshDataDir("control");
   const auto r = e2e::RunGame(dir, "set warp.speed 9\n");

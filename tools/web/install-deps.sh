@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs on Debian 12: Debian's emscripten, the tools to fetch
-# source packages, and the source entries themselves (tools/web/deb-src.sh).
+# source packages, and the source entries themselves (tools/web/deb-src.sh); and Chromium, for
+# the browser tests (tools/web/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-packages=(emscripten dpkg-dev tcl node-acorn)
+packages=(emscripten dpkg-dev tcl node-acorn chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
