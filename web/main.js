@@ -92,9 +92,11 @@
   Module.canvas = document.getElementById("canvas");
   Module.noInitialRun = true;
   Module.setStatus = function (text) { if (!isStarted) setStatus(text); };
+  // The game's log goes to standard error; only its error lines are console errors.
   Module.printErr = function (text) {
     window.spinsight.errors.push(text);
-    console.error(text);
+    if (/^(ERROR: |spinsight: )/.test(text)) console.error(text);
+    else console.log(text);
   };
   // The program stopped on a fault: where, for whoever reads the console.
   Module.onAbort = function (what) {
