@@ -30,14 +30,22 @@ target_link_options(spinsight PRIVATE
   ${pre_js_flags}
   "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/data@/data\""
   "SHELL:--exclude-file \"${CMAKE_SOURCE_DIR}/data/*/src\"")
-set_property(TARGET spinsight APPEND PROPERTY LINK_DEPENDS ${SPINSIGHT_PRE_JS})
+# The data file is made by the link, so a changed data file or glue file links again.
+file(GLOB_RECURSE SPINSIGHT_PACKED_DATA CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
+list(FILTER SPINSIGHT_PACKED_DATA EXCLUDE REGEX "/data/[^/]+/src/")
+set_property(TARGET spinsight APPEND PROPERTY LINK_DEPENDS ${SPINSIGHT_PRE_JS} ${SPINSIGHT_PACKED_DATA})
 
-# The page's own files beside the program.
+# The page's own files beside the program, copied again whenever they change.
+set(page_files)
 foreach(file index.html main.js)
-  add_custom_command(TARGET spinsight POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${file}"
-      "${SPINSIGHT_PAGE_DIR}/${file}" VERBATIM)
+  add_custom_command(OUTPUT "${SPINSIGHT_PAGE_DIR}/${file}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${SPINSIGHT_PAGE_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/${file}" "${SPINSIGHT_PAGE_DIR}/${file}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${file}" VERBATIM)
+  list(APPEND page_files "${SPINSIGHT_PAGE_DIR}/${file}")
 endforeach()
+add_custom_target(spinsight_page ALL DEPENDS ${page_files})
+add_dependencies(spinsight spinsight_page)
 
 # A newer node than Debian's finds Debian's acorn (used by emscripten's optimizer at link
 # time) only through NODE_PATH; set for the link itself, so a plain `cmake --build build-web`
