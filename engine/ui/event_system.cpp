@@ -67,8 +67,7 @@ EventSystem* EventSystem::For(const Scene* scene) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Scene& scene, Vec2 screenPoint) {
-  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
+  std::vector<Canvas*> canvases = Canvas::ActiveIn(scene);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<RaycastResult> results;
