@@ -185,6 +185,10 @@ class Node {
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;
+  // LocalMatrix as of localMatrixVersion_: world matrices are asked for far more often than
+  // nodes move.
+  mutable Affine localMatrix_{};
+  mutable std::uint64_t localMatrixVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine
