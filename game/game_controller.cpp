@@ -163,7 +163,7 @@ void GameController::LoadLevel(int id) {
   if (Bridge::instance) Bridge::instance->SendEventLoadLevel(currentLevelID);
   playedTemplate_ = tpl;
   playedTemplateID_ = id;
-  if (id < SectionSettings::TotalLevel)
+  if (isPreparingNextLevel && id < SectionSettings::TotalLevel)
     TaskUtil::Delay(
         this,
         [this, id, serial = loadSerial_] {

@@ -47,6 +47,9 @@ class GameController : public engine::Component {
   int playedLevelID = 0;
   // The stars the last win of playedLevelID earned; 0 until it is won.
   int earnedStars = 0;
+  // Whether each load prepares the level after it in idle time (see PrepareLevel); a tool that
+  // reloads one level over and over and never draws turns it off.
+  bool isPreparingNextLevel = true;
 
   // Loads level `id` under levelParent. A number without a loadable template logs one error
   // and opens the level list on the next frame instead; progress is left as it is.
