@@ -1,6 +1,7 @@
 // Level 30 (the heaviest level) loaded headless from the game's data. Timed: one headless
 // frame at rest (physics sync and step, scene update; goal ≤ 8 µs) and one full render on the
-// software renderer at 720 × 1280 (goal ≤ 5 ms).
+// software renderer at 720 × 1280 (goal ≤ 5 ms). And a level change as the Next button makes
+// it: the next level loaded, its first frame stepped and drawn (goal ≤ 20 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -74,5 +75,26 @@ void BM_Level30SoftwareRender(benchmark::State& state) {
   state.SetLabel("720x1280");
 }
 BENCHMARK(BM_Level30SoftwareRender)->Unit(benchmark::kMillisecond);
+
+// Every level in turn, as the Next button loads them, each load followed by 1.5 s at rest as
+// a player's click comes after the win; only the load and its first frame (stepped and drawn)
+// are timed.
+void BM_LevelChangeFrame(benchmark::State& state) {
+  LevelWorld world(1);
+  int id = 1;
+  for (auto _ : state) {
+    id = id % 30 + 1;
+    world.game->LoadLevel(id);
+    world.Frame();
+    world.camera->Render();
+    world.renderer.EndFrame();
+    benchmark::DoNotOptimize(world.renderer.Pixels().data());
+    state.PauseTiming();
+    for (int i = 0; i < 90; ++i) world.Frame();
+    state.ResumeTiming();
+  }
+  if (!world.game->currentLevel) state.SkipWithError("the level did not load");
+}
+BENCHMARK(BM_LevelChangeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

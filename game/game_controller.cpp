@@ -15,6 +15,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "game/level_stars.h"
@@ -34,6 +36,8 @@ namespace spinsight {
 namespace {
 
 constexpr float kFreeHintDelay = 0.15f;
+// The next level is prepared once the new one has faded in and rests.
+constexpr float kPrepareDelay = 1.0f;
 constexpr float kPopupDelay = 1.0f;  // after the level's own second
 constexpr int kFirstOutcomeInterstitialLevel = 4;
 constexpr float kReferenceAspect = 0.56f;  // a 9:16 screen, rounded
@@ -107,6 +111,11 @@ void GameController::LoadLevel(int id) {
   currentState = State::Play;
   if (GamePlay* bar = Bar(); bar && bar->levelName)
     bar->levelName->SetKey("bar.level", {std::to_string(id)});
+  std::shared_ptr<const engine::Template> prepared =
+      id == nextTemplateID_ ? nextTemplate_ : id == playedTemplateID_ ? playedTemplate_ : nullptr;
+  playedTemplate_.reset();
+  nextTemplate_.reset();
+  playedTemplateID_ = nextTemplateID_ = 0;
   DestroyLevel();
 
   const std::string path = LevelPath + std::to_string(id);
@@ -152,6 +161,32 @@ void GameController::LoadLevel(int id) {
         kFreeHintDelay);
   }
   if (Bridge::instance) Bridge::instance->SendEventLoadLevel(currentLevelID);
+  playedTemplate_ = tpl;
+  playedTemplateID_ = id;
+  if (isPreparingNextLevel && id < SectionSettings::TotalLevel)
+    TaskUtil::Delay(
+        this,
+        [this, id, serial = loadSerial_] {
+          if (serial == loadSerial_) PrepareLevel(id + 1);
+        },
+        kPrepareDelay);
+}
+
+void GameController::PrepareLevel(int id) {
+  engine::ResourceLoader* loader = Context().resources;
+  if (!loader) return;
+  const auto before = loader->CachedAssets<engine::Sprite>();
+  // Quietly: a level that does not load says so when it is asked for.
+  std::string error;
+  nextTemplate_ = loader->LoadTemplate(LevelPath + std::to_string(id), &error);
+  nextTemplateID_ = nextTemplate_ ? id : 0;
+  for (const auto& sprite : loader->CachedAssets<engine::Sprite>()) {
+    if (!sprite->texture || std::find(before.begin(), before.end(), sprite) != before.end())
+      continue;
+    // What the first draw would do.
+    (void)sprite->texture->PremultipliedPixels();
+    (void)sprite->texture->IsOpaque();
+  }
 }
 
 void GameController::DestroyLevel() {

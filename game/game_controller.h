@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -9,6 +10,7 @@
 namespace engine {
 class CanvasScaler;
 class Node;
+class Template;
 }  // namespace engine
 
 namespace spinsight {
@@ -45,6 +47,9 @@ class GameController : public engine::Component {
   int playedLevelID = 0;
   // The stars the last win of playedLevelID earned; 0 until it is won.
   int earnedStars = 0;
+  // Whether each load prepares the level after it in idle time (see PrepareLevel); a tool that
+  // reloads one level over and over and never draws turns it off.
+  bool isPreparingNextLevel = true;
 
   // Loads level `id` under levelParent. A number without a loadable template logs one error
   // and opens the level list on the next frame instead; progress is left as it is.
@@ -97,6 +102,15 @@ class GameController : public engine::Component {
 
   // Counts loads, so that a delayed step meant for one level never acts on the next.
   std::uint64_t loadSerial_ = 0;
+  // Parses the template of level `id` ahead of its load and decodes the pictures it brings.
+  void PrepareLevel(int id);
+  // The templates of the level in play and of the one after it, held through the old level's
+  // unloading, so that a restart or the next level is not parsed (nor its pictures decoded)
+  // in the frame that loads it.
+  std::shared_ptr<const engine::Template> playedTemplate_;
+  int playedTemplateID_ = 0;
+  std::shared_ptr<const engine::Template> nextTemplate_;
+  int nextTemplateID_ = 0;
 };
 
 }  // namespace spinsight

@@ -19,7 +19,7 @@ const engine::Input* CurrentInput() {
 bool InputUtil::CheckTouchUI() {
   const engine::Input* input = CurrentInput();
   if (!input) return false;
-  return !engine::EventSystem::RaycastAll(input->Position()).empty();
+  return engine::EventSystem::Current()->IsOverUIThisFrame(input->Position());
 }
 
 std::vector<engine::RaycastResult> InputUtil::GetEventSystemRaycastResults() {

@@ -85,6 +85,14 @@ class ResourceLoader {
   // Drops cached assets and templates that nobody else holds; returns how many.
   std::size_t UnloadUnused();
   [[nodiscard]] std::size_t CachedAssetCount() const noexcept { return assets_.size(); }
+  // The cached assets of type T, in path order.
+  template <class T>
+  [[nodiscard]] std::vector<std::shared_ptr<T>> CachedAssets() const {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& [key, asset] : assets_)
+      if (key.first == typeid(T)) out.push_back(std::static_pointer_cast<T>(asset));
+    return out;
+  }
 
   // --- templates
   // "Levels/Level_7" finds <data>/levels/Level_7.json (names matched ignoring case); a

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// One per registered kind (SPINSIGHT_KIND): a look-up by kind compares addresses instead of
+// asking the runtime for a cast, which compares type names.
+struct KindTag {};
+
 class Node;
 class Scene;
 struct EngineContext;
@@ -33,6 +37,8 @@ class Component {
 
   // The registered kind name, e.g. "RotateObject"; empty for unregistered kinds.
   [[nodiscard]] virtual std::string_view KindName() const { return {}; }
+  // Whether this component is of the kind `tag` names or derives from it.
+  [[nodiscard]] virtual bool HasKindTag(const KindTag* /*tag*/) const noexcept { return false; }
 
   [[nodiscard]] bool IsCreated() const noexcept { return created_; }
   [[nodiscard]] bool IsStarted() const noexcept { return started_; }

@@ -13,7 +13,14 @@
   std::string_view KindName() const override { return #T; }
 
 // Inside an abstract link of a chain that is no kind of its own (a common base of kinds).
-#define SPINSIGHT_KIND_BASE(T, Base) \
- public:                             \
-  using KindSelf = T;                \
-  using KindBase = Base;
+#define SPINSIGHT_KIND_BASE(T, Base)                                              \
+ public:                                                                          \
+  using KindSelf = T;                                                             \
+  using KindBase = Base;                                                          \
+  static const ::engine::KindTag* KindTagOf() noexcept {                          \
+    static constexpr ::engine::KindTag tag{};                                     \
+    return &tag;                                                                  \
+  }                                                                               \
+  bool HasKindTag(const ::engine::KindTag* tag) const noexcept override {         \
+    return tag == KindTagOf() || Base::HasKindTag(tag);                           \
+  }

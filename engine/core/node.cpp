@@ -178,7 +178,11 @@ bool Node::IsAncestorOf(const Node* other) const noexcept {
 }
 
 Affine Node::LocalMatrix() const {
-  return Affine::FromTRS(localPosition_, localEuler_.z, {localScale_.x, localScale_.y});
+  if (localMatrixVersion_ != version_) {
+    localMatrix_ = Affine::FromTRS(localPosition_, localEuler_.z, {localScale_.x, localScale_.y});
+    localMatrixVersion_ = version_;
+  }
+  return localMatrix_;
 }
 
 Affine Node::WorldMatrix() const {

@@ -100,17 +100,31 @@ class Node {
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const noexcept {
     return components_;
   }
+  // `component` as a T, or null. A registered kind is told by its tag (look-ups run many
+  // times a frame); anything else, an interface among them, by a cast.
+  template <class T>
+  [[nodiscard]] static T* As(Component* component) noexcept {
+    using K = std::remove_cv_t<T>;
+    if constexpr (requires { typename K::KindSelf; }) {
+      if constexpr (std::is_same_v<typename K::KindSelf, K>)
+        return component->HasKindTag(K::KindTagOf()) ? static_cast<T*>(component) : nullptr;
+      else
+        return dynamic_cast<T*>(component);
+    } else {
+      return dynamic_cast<T*>(component);
+    }
+  }
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroyed()) return t;
     return nullptr;
   }
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     return out;
   }
   // This node and its descendants in tree order (depth first, parent before children);
@@ -152,7 +166,7 @@ class Node {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool isTop) const {
     if (!includeInactive && (isTop ? !ActiveInHierarchy() : !activeSelf_)) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive, false);
   }
   std::unique_ptr<Node> DetachFromParent();
@@ -171,6 +185,10 @@ class Node {
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;
+  // LocalMatrix as of localMatrixVersion_: world matrices are asked for far more often than
+  // nodes move.
+  mutable Affine localMatrix_{};
+  mutable std::uint64_t localMatrixVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

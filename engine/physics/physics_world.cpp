@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
     float angle = 0;
     float z = 0;
     bool isLive = false;  // whether the body collides, as of the last rebuild
+    bool isOn = false;    // whether queries see the body now
     std::vector<Link> chain;
   };
 
@@ -89,10 +90,18 @@ struct PhysicsWorld::Impl {
     for (auto& e : entries) SyncEntry(*e);
   }
 
+  // Queries pass a switched-off body by (isOn) and Box2D drops it only at the next step, so
+  // a collider switched off and on again around a query (as every look does) costs the broad
+  // phase nothing.
   void SetBodyEnabled(Entry& e, bool on) {
-    if (e.body->IsEnabled() == on) return;
-    e.body->SetEnabled(on);
+    e.isOn = on;
+    if (!on || e.body->IsEnabled()) return;
+    e.body->SetEnabled(true);
     Churn();
+  }
+  void DropSwitchedOff() {
+    for (auto& e : entries)
+      if (!e->isOn && e->body->IsEnabled()) e->body->SetEnabled(false);
   }
 
   void SyncEntry(Entry& e) {
@@ -223,8 +232,8 @@ struct PhysicsWorld::Impl {
       b2Vec2 point;
       std::vector<Entry*> found;
       bool ReportFixture(b2Fixture* f) override {
-        if (!f->GetBody()->IsEnabled() || !f->TestPoint(point)) return true;
         Entry* e = EntryOf(f);
+        if (!e->isOn || !f->TestPoint(point)) return true;
         if (std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
         return true;
       }
@@ -252,8 +261,7 @@ struct PhysicsWorld::Impl {
       float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                           float fraction) override {
         Entry* e = EntryOf(f);
-        if (!f->GetBody()->IsEnabled() ||
-            std::find(inside.begin(), inside.end(), e) != inside.end())
+        if (!e->isOn || std::find(inside.begin(), inside.end(), e) != inside.end())
           return -1;
         const RaycastHit2D hit{e->collider, FromB2(point), FromB2(normal), 0, fraction};
         if (closestOnly) {
@@ -347,6 +355,7 @@ void PhysicsWorld::Unregister(Collider2D& collider) {
 
 void PhysicsWorld::SyncAndStep() {
   impl_->Sync();
+  impl_->DropSwitchedOff();
   impl_->Step();
 }
 

@@ -19,6 +19,21 @@ namespace engine {
 
 namespace {
 
+// The canvases whose Created hook ran, on this thread's worlds.
+std::vector<Canvas*>& LiveCanvases() {
+  static thread_local std::vector<Canvas*> canvases;
+  return canvases;
+}
+
+// Child indices from the root down to `node`: ordering these orders nodes as a depth-first
+// walk meets them.
+std::vector<int> TreeIndex(const Node* node) {
+  std::vector<int> index;
+  for (const Node* n = node; n->Parent(); n = n->Parent()) index.push_back(n->SiblingIndex());
+  std::reverse(index.begin(), index.end());
+  return index;
+}
+
 float OwnGroupAlpha(const Node& node) {
   float a = 1;
   for (const CanvasGroup* g : node.GetComponents<CanvasGroup>())
@@ -134,7 +149,24 @@ void Canvas::Draw(RenderContext& context) {
       });
 }
 
+std::vector<Canvas*> Canvas::ActiveIn(const Scene& scene) {
+  std::vector<std::pair<std::vector<int>, Canvas*>> found;
+  for (Canvas* c : LiveCanvases())
+    if (c->GetScene() == &scene && !c->IsDestroyed() && c->IsActiveAndEnabled())
+      found.emplace_back(TreeIndex(c->GetNode()), c);
+  // Canvases on one node keep the order of its components.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Canvas*> canvases;
+  canvases.reserve(found.size());
+  for (const auto& [index, c] : found) canvases.push_back(c);
+  return canvases;
+}
+
+void Canvas::OnDestroyed() { std::erase(LiveCanvases(), this); }
+
 void Canvas::Created() {
+  LiveCanvases().push_back(this);
   Scene* scene = GetScene();
   if (scene && !EventSystem::For(scene)) GetNode()->AddComponent<EventSystem>();
 }

@@ -53,9 +53,13 @@ class Canvas : public Drawable {
 
   // The nearest canvas at or above `node`, or null.
   [[nodiscard]] static Canvas* Of(const Node* node);
+  // The scene's active and enabled canvases in tree order, as a search of the scene finds
+  // them, without walking the whole tree (pointer look-ups ask this many times a frame).
+  [[nodiscard]] static std::vector<Canvas*> ActiveIn(const Scene& scene);
 
  protected:
   void Created() override;
+  void OnDestroyed() override;
 
  private:
   void WalkNode(Node& node, const UiNodeFrame& frame, const NodeVisitor& enter,

@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -67,8 +68,7 @@ EventSystem* EventSystem::For(const Scene* scene) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Scene& scene, Vec2 screenPoint) {
-  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
+  std::vector<Canvas*> canvases = Canvas::ActiveIn(scene);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<RaycastResult> results;
@@ -99,6 +99,17 @@ bool EventSystem::IsPointerOverUI() {
   if (!current || !current->GetScene()) return false;
   const Input* input = current->Context().input;
   return !RaycastAll(*current->GetScene(), input->Position()).empty();
+}
+
+bool EventSystem::IsOverUIThisFrame(Vec2 screenPoint) {
+  const Scene* scene = GetScene();
+  if (!scene) return false;
+  const Clock* clock = Context().clock;
+  if (!clock) return !RaycastAll(*scene, screenPoint).empty();
+  const std::uint64_t frame = clock->Frame();
+  if (!lastOver_.isKnown || lastOver_.frame != frame || lastOver_.point != screenPoint)
+    lastOver_ = {true, frame, screenPoint, !RaycastAll(*scene, screenPoint).empty()};
+  return lastOver_.isOver;
 }
 
 void EventSystem::Created() { LiveSystems().push_back(this); }

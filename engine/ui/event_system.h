@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/kind.h"
@@ -49,6 +50,9 @@ class EventSystem : public Component {
   [[nodiscard]] static std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
   // True when the primary pointer is over a raycast-target element of the current scene.
   [[nodiscard]] static bool IsPointerOverUI();
+  // Whether any element of this system's scene lies under the point; asked again in the same
+  // frame at the same point (every spin asks on a press), the first answer stands.
+  [[nodiscard]] bool IsOverUIThisFrame(Vec2 screenPoint);
 
   // One frame of the pointer; Update feeds the engine input through here.
   void ProcessPointer(const PointerSample& sample);
@@ -77,6 +81,12 @@ class EventSystem : public Component {
   bool isPressed_ = false;
   bool isDragging_ = false;
   bool isEligibleForClick_ = false;
+  struct OverAnswer {
+    bool isKnown = false;
+    std::uint64_t frame = 0;
+    Vec2 point{};
+    bool isOver = false;
+  } lastOver_;
 };
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 // and numbers that have no playable template.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/assets/resource_loader.h"
+#include "engine/assets/template.h"
 #include "engine/ui/text.h"
 #include "flow_scene.h"
 
@@ -137,6 +140,40 @@ TEST_F(FlowLoad, AStoredLevelWithoutATemplateLeadsToTheListAtStartUp) {
     EXPECT_EQ(h->prefs.GetInt("CurrentLevelKey", -1), c.stored);
     EXPECT_FALSE(h->prefs.HasKey("BiggestPlayLevelKey"));
   }
+}
+
+// A second into a level the next one is parsed ahead and held, so its load takes that parse
+// instead of reading the file again after the old level's unloading; a tool that turns the
+// preparation off gets a fresh parse. A next level that cannot load stays quiet until asked for.
+struct PrepareCase {
+  bool isPreparing;
+  double rest;
+  bool isParseKept;
+};
+
+TEST_F(FlowLoad, TheNextLevelIsParsedWhileThisOneRestsAndItsLoadTakesThatParse) {
+  const PrepareCase cases[] = {{true, 1.1, true}, {true, 0.5, false}, {false, 1.1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "preparing " << c.isPreparing << ", rest " << c.rest);
+    Boot(30, 5);
+    game->isPreparingNextLevel = c.isPreparing;
+    Play(5);
+    h->RunFor(c.rest);
+    const std::weak_ptr<const engine::Template> ahead =
+        h->resources.LoadTemplate("Levels/Level_6");
+    game->LoadLevel(6);
+    h->Frame();
+    EXPECT_EQ(LoadedName(), "Level_6");
+    EXPECT_EQ(!ahead.expired(), c.isParseKept);
+  }
+
+  Boot(30, 6);
+  Play(6);
+  const std::size_t errors = h->listErrors.size();
+  h->RunFor(1.5);
+  EXPECT_EQ(h->listErrors.size(), errors) << h->listErrors.back();
+  game->LoadLevel(7);  // a damaged file
+  EXPECT_EQ(LoadErrors(), 1);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "app/runtime.h"
 #include "engine/assets/resource_loader.h"
@@ -167,6 +166,8 @@ std::unique_ptr<LevelSession> LevelSession::Create(const std::string& dataRoot,
     error = "the main scene has no GameController";
     return nullptr;
   }
+  // The search reloads one level over and over and draws nothing.
+  GameController::instance->isPreparingNextLevel = false;
   return session;
 }
 
@@ -378,21 +379,21 @@ std::vector<std::pair<std::string, std::string>> LevelSession::ItemStates() cons
     if (!item) continue;
     const engine::Node* node = item->GetNode();
     const bool isActive = node->ActiveInHierarchy();
-    std::ostringstream key;
-    key << '@' << RelativePath(node->Parent(), root) << ':' << (isActive ? 'A' : 'I');
+    // Plain appends: the search builds one of these for every release.
+    std::string key = "@" + RelativePath(node->Parent(), root) + ':' + (isActive ? 'A' : 'I');
     if (isActive) {
       const engine::Vec3 p = node->LocalPosition();
-      key << '(' << Hundredths(p.x) << ',' << Hundredths(p.y) << ')';
+      key += '(' + std::to_string(Hundredths(p.x)) + ',' + std::to_string(Hundredths(p.y)) + ')';
     }
     if (const auto* mover = dynamic_cast<const DynamicItem*>(item)) {
-      key << 'T' << mover->listTarget.size() << 'E' << mover->listPoseEarnItem.size()
-          << (mover->isInsideSpin ? 'S' : 's')
-          << (mover->parent ? mover->parent->GetNode()->Name() : std::string("-"));
+      key += 'T' + std::to_string(mover->listTarget.size()) + 'E' +
+             std::to_string(mover->listPoseEarnItem.size()) + (mover->isInsideSpin ? 'S' : 's') +
+             (mover->parent ? mover->parent->GetNode()->Name() : std::string("-"));
     } else if (const auto* target = dynamic_cast<const StaticItem*>(item)) {
-      key << (target->isDetected ? 'D' : 'd');
+      key += target->isDetected ? 'D' : 'd';
     }
-    key << ';';
-    states.emplace_back(RelativePath(node, root), key.str());
+    key += ';';
+    states.emplace_back(RelativePath(node, root), std::move(key));
   }
   return states;
 }
