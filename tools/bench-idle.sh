@@ -2,7 +2,8 @@
 # CPU of a static screen (the menu) in a real window (under Xvfb when there is no display),
 # beside a 60 fps loop drawing one full-screen texture with SDL's software renderer, for
 # SECONDS (10) after the window is up. CPU is user + system time from /proc/<pid>/stat, as
-# a share of one core. Goal: the menu <= 3 % of a core. Needs a built tree (build/);
+# a share of one core. Goals: the menu <= 3 % of a core; level 1 in play on the software path
+# <= 25 %. Needs a built tree (build/);
 # BASELINE=path/to/spinsight measures an earlier build beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,11 @@ menu=$(share "$game" --data-dir "$scratch/data" "${menu_args[@]}")
 printf 'static menu in a window, %s s: %s %% of a core (goal <= 3 %%), %s\n' "$seconds" "$menu" \
   "$(awk -v m="$menu" 'BEGIN { print (m <= 3) ? "ok" : "FAIL" }')"
 printf '  reference, 60 fps full-screen texture on SDL software: %s %% of a core\n' "$ref"
+# A level in play on the software path: a first start opens level 1 with its hint's hand
+# moving, so every frame is new and drawn.
+play=$(SPINSIGHT_RENDERER=software share "$game" --data-dir "$scratch/play")
+printf 'level 1 in play (its hint moving) in a window on the software path, %s s: %s %% of a core (goal <= 25 %%), %s\n' \
+  "$seconds" "$play" "$(awk -v m="$play" 'BEGIN { print (m <= 25) ? "ok" : "FAIL" }')"
 if [ -n "$baseline" ]; then
   printf '  baseline build: %s %% of a core\n' "$(share "$baseline" --data-dir "$scratch/base" "${menu_args[@]}")"
 fi
