@@ -21,7 +21,8 @@ void Frame() {
   ++frames;
   http->Poll();
   engine::sqlite_file::Writer::ReportEach();
-  // A few frames at least, so the store's commit (at a frame's end) and its copy have run.
+  // A few frames at least, so the store's commit (at a frame's end) has run; the test waits
+  // for its copy to IndexedDB itself.
   if (pending == 0 && frames > 5) {
     std::printf("check: done\n");
     emscripten_cancel_main_loop();
