@@ -68,16 +68,20 @@ def script_url(server_url, script, args=GAME_ARGS):
 
 class BrowserTestCase(unittest.TestCase):
     """One loopback server for the class, a fresh browser for each test, ended whatever
-    happens; on a failure the page's last console lines go beside the message."""
+    happens; on a failure the page's last console lines go beside the message. A class serving
+    another build names its folder, the file the build makes, how to build it and the server's
+    handler."""
+
+    site, built, build_command, handler = WEB_DIR, "index.html", "bash tools/web/build.sh", serve.Handler
 
     @classmethod
     def setUpClass(cls):
-        if not os.path.isfile(os.path.join(WEB_DIR, "index.html")):
-            missing = f"no browser build in {WEB_DIR} (bash tools/web/build.sh)"
+        if not os.path.isfile(os.path.join(cls.site, cls.built)):
+            missing = f"no browser build in {cls.site} ({cls.build_command})"
             if os.environ.get("CI") == "true":
                 raise AssertionError(missing)
             raise unittest.SkipTest(missing)
-        cls.server = serve.Server(WEB_DIR)
+        cls.server = serve.Server(cls.site, handler=cls.handler)
 
     @classmethod
     def tearDownClass(cls):

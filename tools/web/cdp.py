@@ -95,7 +95,9 @@ def _high_fd(fd):
 
 class Browser:
     def __init__(self, width=DEFAULT_SIZE[0], height=DEFAULT_SIZE[1], chromium=None, timeout=30.0,
-                 log=None):
+                 log=None, profile=None):
+        """profile: a --user-data-dir to use and keep (a later Browser on it is the same user's
+        next session); by default a fresh one, removed at close."""
         self.width, self.height = width, height
         self.timeout = timeout
         self.console = []      # "level: text" lines of the page's console, in order
@@ -106,7 +108,8 @@ class Browser:
         self._events = queue.Queue()
         self._lock = threading.Condition()
         self._closed = False
-        self._profile = tempfile.mkdtemp(prefix="spinsight-chromium-")
+        self._own_profile = profile is None
+        self._profile = tempfile.mkdtemp(prefix="spinsight-chromium-") if profile is None else profile
         self._stderr = tempfile.TemporaryFile()
         exe = chromium or find_chromium()
 
@@ -168,7 +171,8 @@ class Browser:
             except OSError:
                 pass
         self._stderr.close()
-        shutil.rmtree(self._profile, ignore_errors=True)
+        if self._own_profile:
+            shutil.rmtree(self._profile, ignore_errors=True)
 
     def browser_stderr(self):
         if self._stderr.closed:

@@ -4,7 +4,8 @@ answers would send).
 
     python3 tools/web/serve.py [DIR] [--port N]     # prints the address, serves until ^C
 
-In a test: `with Server(dir) as s: s.url` and `s.served` ({path: (raw bytes, gzip bytes)}).
+In a test: `with Server(dir) as s: s.url` and `s.served` ({path: (raw bytes, gzip bytes)}); a
+test with answers of its own passes a subclass of Handler.
 """
 
 import argparse
@@ -31,7 +32,7 @@ def gzip_size(path):
         return len(gzip.compress(f.read(), compresslevel=9, mtime=0))
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
+class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def end_headers(self):
@@ -71,10 +72,10 @@ class _HTTPServer(http.server.ThreadingHTTPServer):
 
 
 class Server:
-    def __init__(self, root, port=0, verbose=False):
+    def __init__(self, root, port=0, verbose=False, handler=Handler):
         root = os.path.abspath(root)
-        handler = lambda *a, **k: _Handler(*a, directory=root, **k)  # noqa: E731
-        self._httpd = _HTTPServer(("127.0.0.1", port), handler, root, verbose)
+        make = lambda *a, **k: handler(*a, directory=root, **k)  # noqa: E731
+        self._httpd = _HTTPServer(("127.0.0.1", port), make, root, verbose)
         self.url = f"http://127.0.0.1:{self._httpd.server_address[1]}/"
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()

@@ -1,6 +1,6 @@
 // The platform pieces of the browser build on their own: the preferences store on /persist
-// (IndexedDB) and HTTP through fetch, against serve.py. Prints one "check:" line per outcome;
-// run.sh reads them from the browser's console.
+// (IndexedDB) and HTTP through fetch, against the test's server (tests/web/test_platform.py).
+// Prints one "check:" line per outcome, then "check: done".
 #include <emscripten.h>
 
 #include <cstdio>
@@ -21,7 +21,8 @@ void Frame() {
   ++frames;
   http->Poll();
   engine::sqlite_file::Writer::ReportEach();
-  // A few frames at least, so the store's commit (at a frame's end) and its copy have run.
+  // A few frames at least, so the store's commit (at a frame's end) has run; the test waits
+  // for its copy to IndexedDB itself.
   if (pending == 0 && frames > 5) {
     std::printf("check: done\n");
     emscripten_cancel_main_loop();
@@ -41,7 +42,7 @@ void Get(const std::string& name, const std::string& url, engine::HttpOptions op
       options);
 }
 
-// The page's own server (serve.py).
+// The page's own server.
 std::string Origin() {
   return "http://127.0.0.1:" + std::to_string(EM_ASM_INT({ return Number(location.port); }));
 }
