@@ -67,7 +67,9 @@ class PrefsStoreWriteFaults
 // The writes go on while the file refuses them: the session keeps its values, the log says
 // once that they wait, and they reach the disk once it takes them again.
 TEST_P(PrefsStoreWriteFaults, WritesWaitAndReachTheDiskOnceItTakesThemAgain) {
-  const auto& [fault, where] = GetParam();
+  // Named, not bound: a lambda below uses both (clang 14 cannot capture a binding).
+  const WriteFault& fault = std::get<0>(GetParam());
+  const Where& where = std::get<1>(GetParam());
   TestFolder folder;
   const fs::path file = folder / "prefs.db";
   { engine::PrefsStore(file).SetInt(kLevel, 12); }
