@@ -31,6 +31,22 @@ bool PathEndsWith(const std::string& path, const std::string& suffix) {
          path[path.size() - suffix.size() - 1] == '/';
 }
 
+// The axis-aligned box around a rectangle's screen corners (y up).
+struct Bounds {
+  float left, right, bottom, top;
+};
+
+Bounds BoundsOf(const std::array<engine::Vec2, 4>& corners) {
+  Bounds b{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
+  for (const engine::Vec2& c : corners) {
+    b.left = std::min(b.left, c.x);
+    b.right = std::max(b.right, c.x);
+    b.bottom = std::min(b.bottom, c.y);
+    b.top = std::max(b.top, c.y);
+  }
+  return b;
+}
+
 // False for a rectangle shrunk to nothing (scale 0) or lying wholly off the screen.
 bool HasAreaOnScreen(const std::array<engine::Vec2, 4>& corners, int screenWidth, int screenHeight) {
   float area = 0;
@@ -40,15 +56,9 @@ bool HasAreaOnScreen(const std::array<engine::Vec2, 4>& corners, int screenWidth
     area += a.x * b.y - b.x * a.y;
   }
   if (std::fabs(area) * 0.5f < 1.0f) return false;
-  float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
-  for (const engine::Vec2& c : corners) {
-    left = std::min(left, c.x);
-    right = std::max(right, c.x);
-    bottom = std::min(bottom, c.y);
-    top = std::max(top, c.y);
-  }
-  return right > 0 && top > 0 && left < static_cast<float>(screenWidth) &&
-         bottom < static_cast<float>(screenHeight);
+  const Bounds b = BoundsOf(corners);
+  return b.right > 0 && b.top > 0 && b.left < static_cast<float>(screenWidth) &&
+         b.bottom < static_cast<float>(screenHeight);
 }
 
 }  // namespace
@@ -315,14 +325,8 @@ nlohmann::ordered_json ScriptDriver::Places(const nlohmann::ordered_json& spins)
     if (!rect) continue;
     const auto corners = rect->ScreenCorners();
     if (!HasAreaOnScreen(corners, runtime_.ScreenWidth(), runtime_.ScreenHeight())) continue;
-    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
-    for (const engine::Vec2& c : corners) {
-      left = std::min(left, c.x);
-      right = std::max(right, c.x);
-      bottom = std::min(bottom, c.y);
-      top = std::max(top, c.y);
-    }
-    buttons[b->GetNode()->Path()] = {left, FlipY(top), right, FlipY(bottom)};
+    const Bounds box = BoundsOf(corners);
+    buttons[b->GetNode()->Path()] = {box.left, FlipY(box.top), box.right, FlipY(box.bottom)};
   }
   nlohmann::ordered_json grips = nlohmann::ordered_json::object();
   const engine::Automation& automation = runtime_.GetWorld().GetAutomation();
