@@ -1,4 +1,5 @@
-// One frame of a 200-sprite scene drawn by the software renderer on a 720 × 1280 screen.
+// Frames drawn by the software renderer on a 720 × 1280 screen: a 200-sprite scene, and a
+// level shrunk behind a popup's shade.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/world/world.h"
 #include "game/game_kinds.h"
 
@@ -72,7 +76,65 @@ void RenderSprites(benchmark::State& state, bool isSmooth) {
 void BM_SoftwareFrame200SpritesSmooth(benchmark::State& state) { RenderSprites(state, true); }
 void BM_SoftwareFrame200SpritesNearest(benchmark::State& state) { RenderSprites(state, false); }
 
+// A picture of noise, so that no span takes a shortcut.
+std::shared_ptr<engine::Texture> Noise(int width, int height, std::uint8_t alpha) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(width * height) * 4);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? alpha : static_cast<std::uint8_t>(i * 2654435761u >> 24);
+  auto texture = engine::Texture::FromPixels(width, height, std::move(px));
+  texture->SetSmooth(true);
+  return texture;
+}
+
+// The win popup's frame: three screen-sized layers of a level shrunk to 0.9, an opaque shade
+// around a 480-pixel window on it (a band above, a band below, one at each side), a
+// see-through dimming over everything and a card on top.
+void BM_SoftwareFramePopup(benchmark::State& state) {
+  engine::World world{nullptr, spinsight::GameKinds()};
+  engine::SoftwareRenderer& renderer =
+      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
+  engine::Scene& scene = world.GetScene();
+  auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
+  camera->orthographicSize = 6.4f;
+  camera->GetNode()->SetPosition({0, 0, -10});
+  for (int i = 0; i < 3; ++i) {
+    engine::Node* node = scene.Root()->CreateChild("Layer");
+    node->SetLocalScale({0.9f, 0.9f, 1});
+    auto* r = node->AddComponent<engine::SpriteRenderer>();
+    r->sprite = engine::Sprite::Create(Noise(720, 1280, i == 0 ? 255 : 200), {0.5f, 0.5f}, 100);
+    r->sortingOrder = i;
+  }
+  engine::Node* canvasNode = scene.Root()->CreateChild("Canvas");
+  canvasNode->AddComponent<engine::Canvas>();
+  auto add = [&](engine::Vec2 min, engine::Vec2 max, engine::Vec2 size, engine::Vec2 at, engine::Color c,
+                 std::shared_ptr<engine::Texture> picture = nullptr) {
+    engine::Node* node = canvasNode->CreateChild("Image");
+    auto* rt = node->AddComponent<engine::RectTransform>();
+    rt->anchorMin = min;
+    rt->anchorMax = max;
+    rt->sizeDelta = size;
+    node->SetLocalPosition({at.x, at.y, 0});
+    auto* image = node->AddComponent<engine::Image>();
+    image->color = c;
+    if (picture) image->sprite = engine::Sprite::Create(picture);
+  };
+  const engine::Color shade{0.06f, 0.09f, 0.16f, 1};
+  add({0, 0.5f}, {1, 1}, {0, -430}, {0, 215}, shade);
+  add({0, 0}, {1, 0.5f}, {0, -50}, {0, -25}, shade);
+  add({0, 0.5f}, {0.5f, 0.5f}, {-240, 480}, {-120, 190}, shade);
+  add({0.5f, 0.5f}, {1, 0.5f}, {-240, 480}, {120, 190}, shade);
+  add({0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.04f, 0.06f, 0.12f, 0.6f});
+  add({0.5f, 0.5f}, {0.5f, 0.5f}, {580, 600}, {0, 0}, {1, 1, 1, 1}, Noise(290, 300, 230));
+  world.Step();
+  for (auto _ : state) {
+    camera->Render();
+    renderer.EndFrame();
+    benchmark::DoNotOptimize(renderer.Pixels().data());
+  }
+  state.SetLabel("720x1280");
+}
+
 }  // namespace
 
+BENCHMARK(BM_SoftwareFramePopup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame200SpritesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame200SpritesNearest)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/kind.h"
 #include "engine/core/math.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
-class Renderer;
 class Camera;
 
 enum class DrawSpace {
@@ -32,6 +34,11 @@ class Drawable : public Component {
   [[nodiscard]] virtual DrawSpace Space() const noexcept { return DrawSpace::World; }
   [[nodiscard]] virtual int SortingOrder() const noexcept { return 0; }
   virtual void Draw(RenderContext& context) = 0;
+  // Appends the screen rows it would paint opaquely from edge to edge now: nothing drawn
+  // before it shows there.
+  virtual void AddOpaqueRows(const RenderContext& context, std::vector<RowSpan>& rows) const {
+    (void)context, (void)rows;
+  }
 };
 
 }  // namespace engine

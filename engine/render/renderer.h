@@ -9,6 +9,13 @@ namespace engine {
 
 class Texture;
 
+// Screen rows [first, end), counted from the top as ReadPixels gives them.
+struct RowSpan {
+  int first = 0, end = 0;
+  [[nodiscard]] constexpr bool IsEmpty() const { return end <= first; }
+  constexpr bool operator==(const RowSpan&) const = default;
+};
+
 // A rectangle in pixels. Texel rectangles count from the image's top-left corner (rows go
 // down, as image files store them); screen rectangles from the screen's bottom-left (y up).
 struct PixelRect {
@@ -40,6 +47,10 @@ class Renderer {
   void DrawTexture(const Texture& texture, const Affine& quad, Color tint);
   virtual void FillQuad(const Affine& quad, Color color) = 0;
 
+  // Rows outside `rows` will be painted over opaquely later this frame, so draws and clears
+  // may leave them out until the next call; rows inside come out as they would without it.
+  virtual void LimitRows(RowSpan rows) { (void)rows; }
+
   // Clipping nests: each push intersects with the current clip; pop restores the previous.
   virtual void PushClipRect(PixelRect screenRect) = 0;
   virtual void PopClipRect() = 0;
@@ -49,6 +60,15 @@ class Renderer {
   // Writes what ReadPixels returns as a PNG; false (and logged) on failure.
   [[nodiscard]] virtual bool Screenshot(const std::string& path) = 0;
 };
+
+// The rows of a width × height screen whose every pixel centre `quad` covers whatever the
+// rounding (it is axis-aligned and reaches both side edges); empty when there are none.
+[[nodiscard]] RowSpan RowsCrossedBy(const Affine& quad, int width, int height);
+// Whether `quad` covers every pixel centre of the screen.
+[[nodiscard]] bool QuadCoversScreen(const Affine& quad, int width, int height);
+// The rows of a height-row screen from the first to the last one no span of `covered` holds;
+// empty when they hold them all.
+[[nodiscard]] RowSpan UncoveredRows(std::vector<RowSpan> covered, int height);
 
 // The quad covering an axis-aligned screen rectangle.
 [[nodiscard]] inline Affine QuadFromRect(PixelRect rect) {

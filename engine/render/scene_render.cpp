@@ -8,34 +8,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/texture.h"
 
 namespace engine {
-
-namespace {
-
-// How far inside the screen's edges a cover's edge may fall, in pixels: pixel centres are half
-// a pixel in, so every one of them is still covered whatever the rounding.
-constexpr float kCoverSlack = 0.25f;
-
-// A sprite that hides everything drawn before it: fully opaque texels at full alpha on an
-// axis-aligned quad over the whole screen.
-bool CoversScreen(const Drawable* d, const Affine& view, float width, float height) {
-  const auto* s = dynamic_cast<const SpriteRenderer*>(d);
-  if (!s || !s->sprite || !s->sprite->texture || !(s->color.a >= 1.0f)) return false;
-  const Affine q = view * s->WorldQuad();
-  if (q.b != 0.0f || q.c != 0.0f) return false;
-  const float x0 = std::min(q.tx, q.tx + q.a), x1 = std::max(q.tx, q.tx + q.a);
-  const float y0 = std::min(q.ty, q.ty + q.d), y1 = std::max(q.ty, q.ty + q.d);
-  if (!(x0 <= kCoverSlack && y0 <= kCoverSlack && x1 >= width - kCoverSlack &&
-        y1 >= height - kCoverSlack))
-    return false;
-  return s->sprite->texture->IsOpaque();
-}
-
-}  // namespace
 
 void RenderScene(Scene& scene, Renderer& renderer, const Camera* camera, Color clear) {
   // Tree order comes from FindAll; stable sorting keeps it within one order.
@@ -51,26 +26,35 @@ void RenderScene(Scene& scene, Renderer& renderer, const Camera* camera, Color c
   RenderContext worldContext{renderer, camera, camera ? camera->WorldToScreenMatrix() : Affine{}};
   RenderContext screenContext{renderer, camera, Affine{}};
 
-  // Sprites under the last full-screen cover cannot show, nor can the clear colour.
+  // What a drawable paints can only show in rows that no later drawable paints opaquely from
+  // edge to edge; shown[i] spans the rows from the first to the last such row.
   const std::size_t count = world.size() + screen.size();
   auto at = [&](std::size_t i) { return i < world.size() ? world[i] : screen[i - world.size()]; };
   auto contextOf = [&](std::size_t i) -> RenderContext& {
     return i < world.size() ? worldContext : screenContext;
   };
-  const auto w = static_cast<float>(renderer.ScreenWidth()), h = static_cast<float>(renderer.ScreenHeight());
-  std::size_t cover = count;
-  for (std::size_t i = count; i-- > 0;)
-    if (CoversScreen(at(i), contextOf(i).view, w, h)) {
-      cover = i;
-      break;
-    }
-  if (cover == count) renderer.Clear(camera ? camera->backgroundColor : clear);
+  const int height = renderer.ScreenHeight();
+  std::vector<RowSpan> covered;
+  std::vector<RowSpan> shown(count + 1);
+  shown[count] = {0, height};
+  for (std::size_t i = count; i-- > 0;) {
+    const std::size_t before = covered.size();
+    at(i)->AddOpaqueRows(contextOf(i), covered);
+    shown[i] = covered.size() == before ? shown[i + 1] : UncoveredRows(covered, height);
+  }
+  // The clear colour shows only where nothing opaque is drawn.
+  if (!shown[0].IsEmpty()) {
+    renderer.LimitRows(shown[0]);
+    renderer.Clear(camera ? camera->backgroundColor : clear);
+  }
   for (std::size_t i = 0; i < count; ++i) {
     Drawable* d = at(i);
     // Other drawables may lay themselves out while drawing, so only sprites are left out.
-    if (i < cover && cover != count && dynamic_cast<SpriteRenderer*>(d)) continue;
+    if (shown[i + 1].IsEmpty() && dynamic_cast<SpriteRenderer*>(d)) continue;
+    renderer.LimitRows(shown[i + 1]);
     d->Draw(contextOf(i));
   }
+  renderer.LimitRows({0, height});
 }
 
 }  // namespace engine

@@ -60,6 +60,32 @@ inline void Over(std::uint8_t* d, std::uint32_t src) {
   Store(d, src + (rb | (ga << 8)));
 }
 
+// One premultiplied colour over a run of screen pixels, as Over does it pixel by pixel.
+void FillSpan(std::uint8_t* d, std::uint8_t* end, std::uint32_t src) {
+  if (src >> 24 == 255) {
+    for (; d < end; d += 4) Store(d, src);
+    return;
+  }
+#if defined(__SSE2__)
+  // Four pixels at a time, in 16-bit lanes: the same rounding as Div255.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - (src >> 24)));
+  const __m128i bias = _mm_set1_epi16(0x80);
+  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+  auto blend = [&](__m128i dst) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dst, inv), bias);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(t, colour);
+  };
+  for (; end - d >= 16; d += 16) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(px, zero)), blend(_mm_unpackhi_epi8(px, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+  }
+#endif
+  for (; d < end; d += 4) Over(d, src);
+}
+
 #if !defined(__SSE2__)  // the SSE2 blender does this four channels at a time
 // The four texels around a point, weighted by its position between them (wx, wy out of 256).
 inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
@@ -179,13 +205,19 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       log_(log),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0),
+      rows_{0, height_} {}
 
 void SoftwareRenderer::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
   clips_.clear();
+  rows_ = {0, height_};
+}
+
+void SoftwareRenderer::LimitRows(RowSpan rows) {
+  rows_ = {std::clamp(rows.first, 0, height_), std::clamp(rows.end, 0, height_)};
 }
 
 SoftwareRenderer::Box SoftwareRenderer::CurrentClip() const noexcept {
@@ -210,8 +242,9 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   // Wholly beside the clip (with a pixel to spare): no row would find a pixel.
   if (maxX < static_cast<float>(clip.x0) - 1.0f || minX > static_cast<float>(clip.x1) + 1.0f) return;
   // Rows count down from the top; a row's centre is at y = h - row - 0.5.
-  const int rowStart = std::max(clip.y0, static_cast<int>(std::floor(h - maxY)) - 1);
-  const int rowEnd = std::min(clip.y1, static_cast<int>(std::ceil(h - minY)) + 1);
+  // Each row is worked out on its own, so leaving rows out changes none of the others.
+  const int rowStart = std::max({clip.y0, rows_.first, static_cast<int>(std::floor(h - maxY)) - 1});
+  const int rowEnd = std::min({clip.y1, rows_.end, static_cast<int>(std::ceil(h - minY)) + 1});
   const float xLimit = static_cast<float>(width_) + 2.0f;
   for (int row = rowStart; row < rowEnd; ++row) {
     const float y = h - static_cast<float>(row) - 0.5f;
@@ -232,14 +265,17 @@ void SoftwareRenderer::Clear(Color color) {
   // Stored as given: a clear colour is not blended.
   const std::uint32_t c = static_cast<std::uint32_t>(ToByte(color.r)) | static_cast<std::uint32_t>(ToByte(color.g)) << 8 |
                           static_cast<std::uint32_t>(ToByte(color.b)) << 16 | static_cast<std::uint32_t>(ToByte(color.a)) << 24;
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) Store(pixels_.data() + i, c);
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+  for (std::size_t i = static_cast<std::size_t>(rows_.first) * rowBytes;
+       i < static_cast<std::size_t>(std::max(rows_.first, rows_.end)) * rowBytes; i += 4)
+    Store(pixels_.data() + i, c);
 }
 
 void SoftwareRenderer::FillQuad(const Affine& quad, Color color) {
   const std::uint32_t src = Premultiplied(color);
   if (src >> 24 == 0) return;
   Raster(quad, [=](std::uint8_t* line, int col0, int col1, float, float) {
-    for (std::uint8_t* d = line + col0 * 4; d < line + col1 * 4; d += 4) Over(d, src);
+    FillSpan(line + col0 * 4, line + col1 * 4, src);
   });
 }
 

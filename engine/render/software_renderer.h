@@ -24,6 +24,7 @@ class SoftwareRenderer final : public Renderer {
                    Color tint) override;
   using Renderer::DrawTexture;
   void FillQuad(const Affine& quad, Color color) override;
+  void LimitRows(RowSpan rows) override;
   void PushClipRect(PixelRect screenRect) override;
   void PopClipRect() override;
   [[nodiscard]] std::vector<std::uint8_t> ReadPixels() override { return pixels_; }
@@ -50,6 +51,7 @@ class SoftwareRenderer final : public Renderer {
   Log* log_;
   std::vector<std::uint8_t> pixels_;
   std::vector<Box> clips_;
+  RowSpan rows_;  // the rows draws and clears reach
 };
 
 }  // namespace engine

@@ -28,4 +28,11 @@ void SpriteRenderer::Draw(RenderContext& context) {
   context.renderer.DrawTexture(*sprite->texture, sprite->rect, context.view * WorldQuad(), color);
 }
 
+void SpriteRenderer::AddOpaqueRows(const RenderContext& context, std::vector<RowSpan>& rows) const {
+  if (!sprite || !sprite->texture || !(color.a >= 1.0f)) return;
+  const Renderer& r = context.renderer;
+  const RowSpan crossed = RowsCrossedBy(context.view * WorldQuad(), r.ScreenWidth(), r.ScreenHeight());
+  if (!crossed.IsEmpty() && sprite->texture->IsOpaque()) rows.push_back(crossed);
+}
+
 }  // namespace engine

@@ -22,6 +22,8 @@ class SpriteRenderer : public Drawable, public AlphaTarget {
 
   [[nodiscard]] int SortingOrder() const noexcept override { return sortingOrder; }
   void Draw(RenderContext& context) override;
+  // An opaque sprite at full alpha, axis-aligned, from one side of the screen to the other.
+  void AddOpaqueRows(const RenderContext& context, std::vector<RowSpan>& rows) const override;
   // The sprite's quad in world units (the unit square → world), for drawing and hit tests.
   [[nodiscard]] Affine WorldQuad() const;
 

@@ -130,23 +130,49 @@ void Canvas::WalkNode(Node& node, const UiNodeFrame& frame, const NodeVisitor& e
   if (leave) leave(node, frame);
 }
 
-void Canvas::Draw(RenderContext& context) {
-  Renderer& renderer = context.renderer;
+void Canvas::ForEachElement(Renderer& renderer, bool isClipping,
+                            const std::function<void(CanvasElement&, const UiDrawContext&)>& visit) const {
   const float scale = ScaleFactor();
   Walk(
       [&](Node& node, const UiNodeFrame& frame) {
         if (frame.alpha <= 0) return false;
-        if (HasMask(node)) renderer.PushClipRect(*frame.clip);
-        const UiDrawContext draw{renderer, frame.toScreen, frame.rect, frame.alpha, scale};
+        if (isClipping && HasMask(node)) renderer.PushClipRect(*frame.clip);
+        const UiDrawContext draw{renderer, frame.toScreen, frame.rect, frame.alpha, scale, frame.clip.has_value()};
         for (const auto& c : node.Components()) {
           if (c->IsDestroyed() || !c->enabled) continue;
-          if (auto* element = dynamic_cast<CanvasElement*>(c.get())) element->DrawInCanvas(draw);
+          if (auto* element = dynamic_cast<CanvasElement*>(c.get())) visit(*element, draw);
         }
         return true;
       },
       [&](Node& node, const UiNodeFrame&) {
-        if (HasMask(node)) renderer.PopClipRect();
+        if (isClipping && HasMask(node)) renderer.PopClipRect();
       });
+}
+
+int Canvas::LastCover(Renderer& renderer) const {
+  const RowSpan all{0, renderer.ScreenHeight()};
+  int index = 0, cover = -1;
+  ForEachElement(renderer, false, [&](CanvasElement& element, const UiDrawContext& draw) {
+    if (!draw.isClipped && element.OpaqueRows(draw) == all) cover = index;
+    ++index;
+  });
+  return cover;
+}
+
+void Canvas::AddOpaqueRows(const RenderContext& context, std::vector<RowSpan>& rows) const {
+  ForEachElement(context.renderer, false, [&](CanvasElement& element, const UiDrawContext& draw) {
+    if (draw.isClipped) return;
+    const RowSpan crossed = element.OpaqueRows(draw);
+    if (!crossed.IsEmpty()) rows.push_back(crossed);
+  });
+}
+
+void Canvas::Draw(RenderContext& context) {
+  const int cover = LastCover(context.renderer);
+  int index = 0;
+  ForEachElement(context.renderer, true, [&](CanvasElement& element, const UiDrawContext& draw) {
+    if (index++ >= cover) element.DrawInCanvas(draw);
+  });
 }
 
 std::vector<Canvas*> Canvas::ActiveIn(const Scene& scene) {

@@ -9,7 +9,9 @@
 
 namespace engine {
 
+class CanvasElement;
 class Node;
+struct UiDrawContext;
 
 // Where a node of a canvas is this frame, as the canvas walks its tree.
 struct UiNodeFrame {
@@ -33,6 +35,8 @@ class Canvas : public Drawable {
   [[nodiscard]] DrawSpace Space() const noexcept override { return DrawSpace::Screen; }
   [[nodiscard]] int SortingOrder() const noexcept override { return sortingOrder; }
   void Draw(RenderContext& context) override;
+  // Its elements' opaque rows (those under no mask).
+  void AddOpaqueRows(const RenderContext& context, std::vector<RowSpan>& rows) const override;
 
   // The screen in pixels: the override when set, else the renderer's, else 720 × 1280.
   [[nodiscard]] Vec2 ScreenSize() const;
@@ -62,6 +66,13 @@ class Canvas : public Drawable {
   void OnDestroyed() override;
 
  private:
+  // The last element (counted in drawing order) that covers the screen, or -1: the ones before
+  // it cannot show.
+  [[nodiscard]] int LastCover(Renderer& renderer) const;
+  // Calls `visit` for each enabled element in drawing order with its context, pushing and
+  // popping the masks' clips on `renderer` around their nodes when `isClipping`.
+  void ForEachElement(Renderer& renderer, bool isClipping,
+                      const std::function<void(CanvasElement&, const UiDrawContext&)>& visit) const;
   void WalkNode(Node& node, const UiNodeFrame& frame, const NodeVisitor& enter,
                 const std::function<void(Node&, const UiNodeFrame&)>& leave) const;
   std::optional<Vec2> screenSizeOverride_;

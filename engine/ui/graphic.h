@@ -2,12 +2,11 @@
 #include "engine/core/kind.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/renderer.h"
 #include "engine/time/alpha_target.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
-
-class Renderer;
 
 // What a canvas hands an element it draws.
 struct UiDrawContext {
@@ -16,6 +15,7 @@ struct UiDrawContext {
   UiRect rect;       // the element's rectangle in its own units
   float groupAlpha;  // product of the opacity groups above
   float scale;       // screen pixels per canvas unit
+  bool isClipped = false;  // a mask above clips it
 };
 
 // Anything a canvas draws (graphics, particle bursts).
@@ -23,6 +23,11 @@ class CanvasElement {
  public:
   virtual ~CanvasElement() = default;
   virtual void DrawInCanvas(const UiDrawContext& context) = 0;
+  // The screen rows it would paint opaquely from edge to edge now (none by default).
+  [[nodiscard]] virtual RowSpan OpaqueRows(const UiDrawContext& context) const {
+    (void)context;
+    return {};
+  }
 };
 
 // A drawn UI element with a colour, found by the hit test when it is a raycast target.

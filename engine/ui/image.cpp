@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -44,6 +45,14 @@ void Image::DrawInCanvas(const UiDrawContext& context) {
   }
   context.renderer.DrawTexture(*sprite->texture, sprite->rect,
                                QuadFor(context.toScreen, DrawnRect(context.rect)), c);
+}
+
+RowSpan Image::OpaqueRows(const UiDrawContext& context) const {
+  if (!(DrawColor(context.groupAlpha).a >= 1.0f)) return {};
+  const bool isPicture = sprite && sprite->texture;
+  if (isPicture && !sprite->texture->IsOpaque()) return {};
+  const Affine quad = QuadFor(context.toScreen, isPicture ? DrawnRect(context.rect) : context.rect);
+  return RowsCrossedBy(quad, context.renderer.ScreenWidth(), context.renderer.ScreenHeight());
 }
 
 SPINSIGHT_REGISTER_KIND(Image) {

@@ -24,6 +24,8 @@ class Image : public Graphic {
   [[nodiscard]] UiRect DrawnRect(const UiRect& rect) const;
 
   void DrawInCanvas(const UiDrawContext& context) override;
+  // A plain colour or an opaque picture at full alpha, axis-aligned, edge to edge.
+  [[nodiscard]] RowSpan OpaqueRows(const UiDrawContext& context) const override;
 };
 
 }  // namespace engine
