@@ -22,6 +22,21 @@
 
 namespace {
 
+// A world drawing on the software renderer at 720 × 1280, with a camera showing 12.8 units.
+struct SoftwareScene {
+  engine::World world{nullptr, spinsight::GameKinds()};
+  engine::SoftwareRenderer& renderer =
+      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
+  engine::Camera* camera = MakeCamera(world.GetScene());
+
+  static engine::Camera* MakeCamera(engine::Scene& scene) {
+    auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
+    camera->orthographicSize = 6.4f;
+    camera->GetNode()->SetPosition({0, 0, -10});
+    return camera;
+  }
+};
+
 // A disc with soft, transparent corners: the usual game piece.
 std::shared_ptr<engine::Texture> Disc(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4);
@@ -40,13 +55,11 @@ std::shared_ptr<engine::Texture> Disc(int size, std::uint8_t r, std::uint8_t g, 
 }
 
 void RenderSprites(benchmark::State& state, bool isSmooth) {
-  engine::World world{nullptr, spinsight::GameKinds()};
-  engine::SoftwareRenderer& renderer =
-      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
+  SoftwareScene setup;
+  engine::World& world = setup.world;
+  engine::SoftwareRenderer& renderer = setup.renderer;
   engine::Scene& scene = world.GetScene();
-  auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
-  camera->orthographicSize = 6.4f;
-  camera->GetNode()->SetPosition({0, 0, -10});
+  engine::Camera* camera = setup.camera;
 
   std::vector<std::shared_ptr<engine::Sprite>> sprites;
   for (int i = 0; i < 4; ++i) {
@@ -89,13 +102,11 @@ std::shared_ptr<engine::Texture> Noise(int width, int height, std::uint8_t alpha
 // around a 480-pixel window on it (a band above, a band below, one at each side), a
 // see-through dimming over everything and a card on top.
 void BM_SoftwareFramePopup(benchmark::State& state) {
-  engine::World world{nullptr, spinsight::GameKinds()};
-  engine::SoftwareRenderer& renderer =
-      world.Install(std::make_unique<engine::SoftwareRenderer>(720, 1280));
+  SoftwareScene setup;
+  engine::World& world = setup.world;
+  engine::SoftwareRenderer& renderer = setup.renderer;
   engine::Scene& scene = world.GetScene();
-  auto* camera = scene.Root()->CreateChild("Camera")->AddComponent<engine::Camera>();
-  camera->orthographicSize = 6.4f;
-  camera->GetNode()->SetPosition({0, 0, -10});
+  engine::Camera* camera = setup.camera;
   for (int i = 0; i < 3; ++i) {
     engine::Node* node = scene.Root()->CreateChild("Layer");
     node->SetLocalScale({0.9f, 0.9f, 1});
