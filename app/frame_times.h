@@ -5,13 +5,14 @@
 
 namespace spinsight::app {
 
-// --frame-times FILE: one line per frame, "frame milliseconds loaded", where loaded is 1 when a
-// level was loaded in that frame. The benchmark reads it to report level loads apart.
+// --frame-times FILE: one line per frame, "frame milliseconds loaded level", where loaded is 1
+// when a level was loaded in that frame and level is the one played last (0 before the first).
+// The benchmark reads it to report level loads apart and to say where slow frames are.
 class FrameTimes {
  public:
   explicit FrameTimes(const std::string& path) : out_(path) {}
   [[nodiscard]] bool IsOpen() const { return out_.is_open(); }
-  void Record(double milliseconds, bool isLevelLoaded);
+  void Record(double milliseconds, bool isLevelLoaded, int level);
 
  private:
   std::ofstream out_;

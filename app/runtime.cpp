@@ -151,7 +151,8 @@ void Runtime::Frame() {
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
   game = spinsight::GameController::instance;
   const void* levelAfter = game ? game->currentLevel : nullptr;
-  frameTimes_->Record(took.count(), levelAfter != nullptr && levelAfter != levelBefore);
+  frameTimes_->Record(took.count(), levelAfter != nullptr && levelAfter != levelBefore,
+                      game ? game->playedLevelID : 0);
 }
 
 void Runtime::Resize(int width, int height) { world_->GetDisplay()->ResizeScreen(width, height); }

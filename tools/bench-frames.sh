@@ -27,7 +27,7 @@ script=$scratch/play.script
   echo "quit"
 } >"$script"
 
-times=$scratch/frames.txt
+times=${FRAMES_OUT:-$scratch/frames.txt}
 mode=(env -u SDL_VIDEODRIVER SPINSIGHT_RENDERER=software)
 [ -n "${HEADLESS:-}" ] && mode=(env SDL_VIDEODRIVER=dummy) && extra=(--headless) || extra=()
 if ! "${mode[@]}" SDL_AUDIODRIVER=dummy "$game" "${extra[@]}" --data-dir "$scratch/data" --seed 7 \
@@ -37,14 +37,19 @@ if ! "${mode[@]}" SDL_AUDIODRIVER=dummy "$game" "${extra[@]}" --data-dir "$scrat
 fi
 python3 - "$times" "$levels" <<'PY'
 import sys
+from collections import Counter
 frames = [line.split() for line in open(sys.argv[1])]
-play = sorted(float(ms) for _, ms, loaded in frames if loaded == "0")
-loads = sorted(float(ms) for _, ms, loaded in frames if loaded == "1")
+play = sorted(float(ms) for _, ms, loaded, _ in frames if loaded == "0")
+loads = sorted(float(ms) for _, ms, loaded, _ in frames if loaded == "1")
+slow = Counter(level for _, ms, loaded, level in frames if loaded == "0" and float(ms) > 16.7)
 def pct(xs, p):
     return xs[min(len(xs) - 1, int(round(p / 100 * (len(xs) - 1))))] if xs else float("nan")
 print(f"all {sys.argv[2]} levels in a window, software path: {len(play)} frames, "
       f"p50 {pct(play, 50):.2f} ms, p99 {pct(play, 99):.2f} ms, max {play[-1]:.2f} ms "
       f"(goal max <= 16.7 ms), {'ok' if play[-1] <= 16.7 else 'FAIL'}")
+if slow:
+    where = ", ".join(f"level {level}: {n}" for level, n in sorted(slow.items(), key=lambda kv: int(kv[0])))
+    print(f"  frames over 16.7 ms: {sum(slow.values())} ({where})")
 print(f"  level loads: {len(loads)}, p50 {pct(loads, 50):.2f} ms, max {loads[-1] if loads else float('nan'):.2f} ms "
       f"(goal <= 20 ms), {'ok' if loads and loads[-1] <= 20 else 'FAIL'}")
 PY

@@ -38,7 +38,7 @@ done
 python3 - "$scratch/menu.txt" "$scratch/walk.txt" <<'PY'
 import sys
 def fps(path, last_ms=None):
-    frames = [float(ms) for _, ms, loaded in (line.split() for line in open(path)) if loaded == "0"]
+    frames = [float(ms) for _, ms, loaded, _ in (line.split() for line in open(path)) if loaded == "0"]
     if last_ms:
         kept, spent = [], 0.0
         for ms in reversed(frames):
