@@ -113,15 +113,35 @@ struct Tint {
 
 #if defined(__SSE2__)
 // Bilinear sample, tint and blend over the screen pixel in one go, four channels in 16-bit
-// lanes. The same integer steps as the scalar path below, so the same bytes: every product
-// and sum fits its lane, and the blend's special cases (opaque, empty) need no branch.
+// lanes, one pixel or two at a time. The same integer steps as the scalar path below, so the
+// same bytes: every product and sum fits its lane, and the blend's special cases (opaque,
+// empty) need no branch.
 class BilinearBlender {
  public:
   explicit BilinearBlender(Tint k)
       : tint_(_mm_setr_epi16(static_cast<short>(k.r), static_cast<short>(k.g), static_cast<short>(k.b),
-                             static_cast<short>(k.a), 0, 0, 0, 0)) {}
+                             static_cast<short>(k.a), static_cast<short>(k.r), static_cast<short>(k.g),
+                             static_cast<short>(k.b), static_cast<short>(k.a))) {}
   void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
                   std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), _mm_setzero_si128());
+    const __m128i out = _mm_packus_epi16(Blend(Weighted(p00, p10, p01, p11, wx, wy), dst), _mm_setzero_si128());
+    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(out)));
+  }
+  // Two neighbouring pixels: the texels and weights of the first (a), then of the second (b).
+  void Two(std::uint8_t* d, const std::uint32_t (&a)[4], std::uint32_t wxa, std::uint32_t wya,
+           const std::uint32_t (&b)[4], std::uint32_t wxb, std::uint32_t wyb) const {
+    const __m128i sums = _mm_unpacklo_epi64(Weighted(a[0], a[1], a[2], a[3], wxa, wya),
+                                            Weighted(b[0], b[1], b[2], b[3], wxb, wyb));
+    const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Blend(sums, dst), _mm_setzero_si128()));
+  }
+
+ private:
+  // The four texels weighted by the point's place between them (out of 256): one pixel's
+  // channel sums in the low four lanes.
+  static __m128i Weighted(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                          std::uint32_t wx, std::uint32_t wy) {
     const __m128i zero = _mm_setzero_si128();
     const int w11 = static_cast<int>((wx * wy + 128) >> 8), w10 = static_cast<int>(wx) - w11,
               w01 = static_cast<int>(wy) - w11, w00 = 256 - static_cast<int>(wx + wy) + w11;
@@ -131,21 +151,21 @@ class BilinearBlender {
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11))), zero);
     const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w10)));
     const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)), _mm_set1_epi16(static_cast<short>(w11)));
-    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
-    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+    return _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+  }
+  // Channel sums (of one pixel or two) rounded, tinted and laid over the screen's lanes.
+  [[nodiscard]] __m128i Blend(__m128i sums, __m128i dst) const {
+    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(0x80)), 8);
     const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8);
     // The screen times (255 - alpha) / 255, rounded.
-    const __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     __m128i kept = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
                                  _mm_set1_epi16(0x80));
     kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
-    const __m128i out = _mm_packus_epi16(_mm_add_epi16(src, kept), zero);
-    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(out)));
+    return _mm_add_epi16(src, kept);
   }
 
- private:
   __m128i tint_;
 };
 #else
@@ -157,6 +177,11 @@ class BilinearBlender {
     const std::uint32_t p = Bilinear(p00, p10, p01, p11, wx, wy);
     Over(d, ((p & 0xff) * k_.r >> 8) | (((p >> 8) & 0xff) * k_.g >> 8) << 8 |
                 (((p >> 16) & 0xff) * k_.b >> 8) << 16 | ((p >> 24) * k_.a >> 8) << 24);
+  }
+  void Two(std::uint8_t* d, const std::uint32_t (&a)[4], std::uint32_t wxa, std::uint32_t wya,
+           const std::uint32_t (&b)[4], std::uint32_t wxb, std::uint32_t wyb) const {
+    (*this)(d, a[0], a[1], a[2], a[3], wxa, wya);
+    (*this)(d + 4, b[0], b[1], b[2], b[3], wxb, wyb);
   }
 
  private:
@@ -376,10 +401,22 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
       return;
     }
     clamped(static_cast<int>(k0));
-    for (long long k = k0; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
-      const std::uint32_t wx = static_cast<std::uint32_t>(gx >> 8) & 255u, wy = static_cast<std::uint32_t>(gy >> 8) & 255u;
-      const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride + static_cast<std::size_t>(gx >> 16) * 4;
-      blend(d, Load(r0), Load(r0 + 4), Load(r0 + stride), Load(r0 + stride + 4), wx, wy);
+    auto texelsAt = [=](int fx, int fy, std::uint32_t (&p)[4]) {
+      const std::uint8_t* r0 = texels + static_cast<std::size_t>(fy >> 16) * stride + static_cast<std::size_t>(fx >> 16) * 4;
+      p[0] = Load(r0), p[1] = Load(r0 + 4), p[2] = Load(r0 + stride), p[3] = Load(r0 + stride + 4);
+    };
+    auto weight = [](int f) { return static_cast<std::uint32_t>(f >> 8) & 255u; };
+    long long k = k0;
+    for (; k + 1 <= k1; k += 2, d += 8, gx += 2 * stepX, gy += 2 * stepY) {
+      std::uint32_t a[4], b[4];
+      texelsAt(gx, gy, a);
+      texelsAt(gx + stepX, gy + stepY, b);
+      blend.Two(d, a, weight(gx), weight(gy), b, weight(gx + stepX), weight(gy + stepY));
+    }
+    for (; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
+      std::uint32_t a[4];
+      texelsAt(gx, gy, a);
+      blend(d, a[0], a[1], a[2], a[3], weight(gx), weight(gy));
     }
     clamped(static_cast<int>(last - k1));
   });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/render/renderer.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/texture.h"
 #include "headless_screen.h"
 
@@ -163,3 +164,38 @@ TEST(DisplayTest, MissingDisplayIsReportedWithTheHeadlessWayOut) {
 }
 
 }  // namespace
+
+// Smooth draws work along each row several pixels at a time: a row drawn in one go must come
+// out as the same row drawn one pixel at a time (here each column clipped on its own). The
+// scales keep texel steps exact in 16.16, so the two ways step through the same coordinates.
+TEST(SoftwareSpansTest, RowsDrawnAtOnceMatchThemDrawnPixelByPixel) {
+  constexpr int kW = 61, kH = 47;  // odd: a pair of pixels and one left over
+  std::vector<std::uint8_t> noise(static_cast<std::size_t>(13 * 11 * 4));
+  std::uint32_t seed = 12345;
+  for (auto& v : noise) v = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  auto texture = engine::Texture::FromPixels(13, 11, noise);
+  ASSERT_TRUE(texture && texture->IsSmooth());
+  struct Case {
+    const char* what;
+    PixelRect source;
+    Affine quad;
+    engine::Color tint;
+  };
+  const Case cases[] = {
+      {"four times larger", {0, 0, 13, 11}, engine::QuadFromRect({0, 0, 52, 44}), {1, 1, 1, 1}},
+      {"half the size, part of the image", {1, 1, 12, 10}, engine::QuadFromRect({3, 2, 6, 5}), {1, 1, 1, 1}},
+      {"mirrored", {0, 0, 13, 11}, engine::QuadFromRect({50, 1, -26, 22}), {1, 1, 1, 1}},
+      {"tinted and see-through", {0, 0, 13, 11}, engine::QuadFromRect({-1, -2, 52, 44}), {0.8f, 0.3f, 0.6f, 0.55f}},
+  };
+  for (const Case& c : cases) {
+    engine::SoftwareRenderer whole(kW, kH), byPixel(kW, kH);
+    for (engine::SoftwareRenderer* r : {&whole, &byPixel}) r->Clear({0.2f, 0.4f, 0.6f, 1});
+    whole.DrawTexture(*texture, c.source, c.quad, c.tint);
+    for (int col = 0; col < kW; ++col) {
+      byPixel.PushClipRect({static_cast<float>(col), 0, 1, kH});
+      byPixel.DrawTexture(*texture, c.source, c.quad, c.tint);
+      byPixel.PopClipRect();
+    }
+    EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
+  }
+}
