@@ -51,6 +51,10 @@ endforeach()
 list(APPEND dlopened "libcurl4 (>= 7.85.0)")
 list(JOIN dlopened ", " dlopened)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ${dlopened}")
+# The SDL mixer is opened when sound first starts, so it is not seen either; without it the game
+# is silent, which no player wants, hence Depends (dpkg-shlibdeps' findings are added to it).
+string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" mixer_version "${SDL2_mixer_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= ${mixer_version})")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -83,10 +83,11 @@ data "spinsight, headless" game-headless "wall <= 3 x minimal = $(scaled "$rh" 3
 row "" "" "" "" "wall <= 0.35 x Godot = $(scaled "$godot_ms" 0.35) ms" \
   "$(verdict "$gh <= 0.35 * $godot_ms")"
 echo "  (Godot's empty project: ${godot_ms} ms, the issue's figure; it is not installed here)"
-# FFmpeg and libcurl are opened on first use: they must not be among the libraries loaded at start.
+# FFmpeg, libcurl and the SDL mixer are opened on first use: they must not be among the
+# libraries loaded at start.
 libs=$(ldd "$game" | wc -l)
-late=$(ldd "$game" | grep -cE 'libav|libswscale|libcurl' || true)
-row "libraries at start" "$libs" "" "" "none of FFmpeg or libcurl" "$(verdict "$late == 0")"
+late=$(ldd "$game" | grep -cE 'libav|libswscale|libcurl|libSDL2_mixer' || true)
+row "libraries at start" "$libs" "" "" "none of FFmpeg, libcurl, mixer" "$(verdict "$late == 0")"
 if [ -n "$baseline" ]; then
   data "baseline, window" base-window
   data "  SDL software renderer" base-software

@@ -32,6 +32,11 @@ AudioOutput AudioSystem::Open(AudioMode mode, std::string_view fallbackDriver) {
     return output_;
   }
   isPaced_ = mode == AudioMode::Paced;
+  // Without the mixer no driver helps; loading it has said so already.
+  if (!MixerBackend::IsAvailable(log_)) {
+    output_ = AudioOutput::Null;
+    return output_;
+  }
   std::string reason;
   if (auto mixer = MixerBackend::Open({}, log_, reason)) {
     output_ = mixer->IsDummyDriver() ? AudioOutput::Dummy : AudioOutput::Device;

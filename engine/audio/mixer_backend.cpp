@@ -17,9 +17,17 @@
 #endif
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer_api.h"
 #include "engine/platform/log.h"
 
 namespace engine {
+namespace {
+
+// Only called once a device is open (or for what an open device made), so the library is
+// there by then.
+const MixerApi& Mix() { return Mixer(nullptr); }
+
+}  // namespace
 
 // The mixer's copy of a clip, decoded for one opening of the device.
 struct DeviceSamples {
@@ -29,7 +37,7 @@ struct DeviceSamples {
 
 void AudioClip::Deleter::operator()(DeviceSamples* samples) const noexcept {
   // Freeing a chunk is safe after the device has closed; it also halts any channel using it.
-  if (samples->chunk) Mix_FreeChunk(samples->chunk);
+  if (samples->chunk) Mix().FreeChunk(samples->chunk);
   delete samples;
 }
 
@@ -107,13 +115,17 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
     error = "the mixer is in use by another audio system";
     return nullptr;
   }
+  if (!IsAvailable(log)) {
+    error = Mix().missing;
+    return nullptr;
+  }
   if (!driver.empty())
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, std::string(driver).c_str(), SDL_HINT_OVERRIDE);
   bool isOpen = false;
   {
     QuietStderr quiet;
     isOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (isOpen && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (isOpen && Mix().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       isOpen = false;
       error = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -129,11 +141,13 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* l
   backend->isDummy_ = current && std::string_view(current) == "dummy";
   if (!backend->AttachLimiter() && log)
     log->Error("audio: the device mixes in a format without a limiter; sounds may clip");
-  backend->channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)),
+  backend->channels_.assign(static_cast<std::size_t>(Mix().AllocateChannels(kFirstChannels)),
                             ChannelState::Free);
   gOpenDevice = ++gDeviceCount;
   return backend;
 }
+
+bool MixerBackend::IsAvailable(Log* log) { return Mixer(log).isLoaded; }
 
 MixerBackend::MixerBackend(Log* log) : log_(log) {}
 
@@ -141,7 +155,7 @@ bool MixerBackend::AttachLimiter() {
   int frequency = 0;
   int channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 ||
+  if (Mix().QuerySpec(&frequency, &format, &channels) == 0 ||
       (format != AUDIO_S16SYS && format != AUDIO_F32SYS))
     return false;
   isFloat_ = format == AUDIO_F32SYS;
@@ -152,15 +166,15 @@ bool MixerBackend::AttachLimiter() {
   setup.channels = channels;
   setup.makeup = 1.0f / kHeadroom;
   limiter_ = std::make_unique<MasterLimiter>(setup);
-  Mix_SetPostMix(&MixerBackend::PostMix, this);
+  Mix().SetPostMix(&MixerBackend::PostMix, this);
   return true;
 }
 
 MixerBackend::~MixerBackend() {
-  Mix_SetPostMix(nullptr, nullptr);
+  Mix().SetPostMix(nullptr, nullptr);
   HaltStream();
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  Mix().HaltChannel(-1);
+  Mix().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gOpenDevice = 0;
   const std::lock_guard lock(gAheadMutex);
@@ -177,11 +191,11 @@ bool MixerBackend::Prepare(const AudioClip& clip, std::string& error) {
   clip.device_.reset();
   SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes_.data(), static_cast<int>(clip.bytes_.size()));
   // Closed here: the mixer does not free the stream on every failure, even when told to.
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  Mix_Chunk* chunk = rw ? Mix().LoadWAV_RW(rw, 0) : nullptr;
   if (rw) SDL_RWclose(rw);
   clip.device_.reset(new DeviceSamples{chunk, gOpenDevice});
   if (!chunk) {
-    error = Mix_GetError();
+    error = SDL_GetError();
     return false;
   }
   return true;
@@ -219,7 +233,7 @@ double MixerBackend::DecodedLength(const AudioClip& clip) {
   int frequency = 0;
   int channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return 0;
+  if (Mix().QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return 0;
   const double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * channels;
   return clip.device_->chunk->alen / frameBytes / frequency;
 }
@@ -229,10 +243,10 @@ int MixerBackend::AcquireChannel() {
   for (int i = 0; i < count; ++i)
     if (channels_[static_cast<std::size_t>(i)] == ChannelState::Free) return i;
   for (int i = 0; i < count; ++i)
-    if (channels_[static_cast<std::size_t>(i)] == ChannelState::Draining && !Mix_Playing(i))
+    if (channels_[static_cast<std::size_t>(i)] == ChannelState::Draining && !Mix().Playing(i))
       return i;
   if (count < kMaxChannels) {
-    const int grown = Mix_AllocateChannels(std::min(kMaxChannels, count + kChannelStep));
+    const int grown = Mix().AllocateChannels(std::min(kMaxChannels, count + kChannelStep));
     if (grown > count) {
       channels_.resize(static_cast<std::size_t>(grown), ChannelState::Free);
       return count;
@@ -241,7 +255,7 @@ int MixerBackend::AcquireChannel() {
   // Every channel is taken: cut short a tail the game already counts as ended.
   for (int i = 0; i < count; ++i)
     if (channels_[static_cast<std::size_t>(i)] == ChannelState::Draining) {
-      Mix_HaltChannel(i);
+      Mix().HaltChannel(i);
       return i;
     }
   return -1;
@@ -251,11 +265,11 @@ bool MixerBackend::StartStream(const AudioClip& clip, float volume) {
   if (stream_) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes_.data(), static_cast<int>(clip.bytes_.size()));
   if (!rw) return false;
-  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
+  Mix_Music* music = Mix().LoadMUS_RW(rw, 1);
   if (!music) return false;
   SetStreamVolume(volume);
-  if (Mix_PlayMusic(music, -1) != 0) {
-    Mix_FreeMusic(music);
+  if (Mix().PlayMusic(music, -1) != 0) {
+    Mix().FreeMusic(music);
     return false;
   }
   stream_ = music;
@@ -265,13 +279,13 @@ bool MixerBackend::StartStream(const AudioClip& clip, float volume) {
 void MixerBackend::SetStreamVolume(float volume) {
   // The stream takes no channel effect: its share of the headroom is in its volume.
   streamVolume_ = ToDeviceVolume(volume);
-  Mix_VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
+  Mix().VolumeMusic(limiter_ ? ToDeviceVolume(volume * kHeadroom) : streamVolume_);
 }
 
 void MixerBackend::HaltStream() {
   if (!stream_) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(stream_);
+  Mix().HaltMusic();
+  Mix().FreeMusic(stream_);
   stream_ = nullptr;
 }
 
@@ -294,13 +308,13 @@ int MixerBackend::Start(const AudioClip& clip, bool isLooping, float volume) {
     hasReportedFull_ = true;
     return -1;
   }
-  Mix_Resume(channel);
-  Mix_Volume(channel, ToDeviceVolume(volume));
+  Mix().Resume(channel);
+  Mix().Volume(channel, ToDeviceVolume(volume));
   // A channel drops its effects when its sound ends; one that failed to start may keep it.
-  Mix_UnregisterAllEffects(channel);
-  if (limiter_) Mix_RegisterEffect(channel, isFloat_ ? &LowerF32 : &LowerS16, nullptr, nullptr);
-  if (Mix_PlayChannel(channel, clip.device_->chunk, isLooping ? -1 : 0) < 0) {
-    if (log_) log_->Error("audio: cannot play '" + clip.Name() + "': " + Mix_GetError());
+  Mix().UnregisterAllEffects(channel);
+  if (limiter_) Mix().RegisterEffect(channel, isFloat_ ? &LowerF32 : &LowerS16, nullptr, nullptr);
+  if (Mix().PlayChannelTimed(channel, clip.device_->chunk, isLooping ? -1 : 0, -1) < 0) {
+    if (log_) log_->Error("audio: cannot play '" + clip.Name() + "': " + SDL_GetError());
     channels_[static_cast<std::size_t>(channel)] = ChannelState::Free;
     return -1;
   }
@@ -316,8 +330,8 @@ bool MixerBackend::IsOwned(int channel) const {
 void MixerBackend::Halt(int channel) {
   if (IsStream(channel)) HaltStream();
   if (!IsOwned(channel)) return;
-  Mix_HaltChannel(channel);
-  Mix_Resume(channel);
+  Mix().HaltChannel(channel);
+  Mix().Resume(channel);
   channels_[static_cast<std::size_t>(channel)] = ChannelState::Free;
 }
 
@@ -329,39 +343,39 @@ void MixerBackend::Release(int channel) {
 
 void MixerBackend::SetVolume(int channel, float volume) {
   if (IsStream(channel)) SetStreamVolume(volume);
-  if (IsOwned(channel)) Mix_Volume(channel, ToDeviceVolume(volume));
+  if (IsOwned(channel)) Mix().Volume(channel, ToDeviceVolume(volume));
 }
 
 void MixerBackend::SetPaused(int channel, bool isPaused) {
   if (IsStream(channel)) {
     if (isPaused)
-      Mix_PauseMusic();
+      Mix().PauseMusic();
     else
-      Mix_ResumeMusic();
+      Mix().ResumeMusic();
   }
   if (!IsOwned(channel)) return;
   if (isPaused)
-    Mix_Pause(channel);
+    Mix().Pause(channel);
   else
-    Mix_Resume(channel);
+    Mix().Resume(channel);
 }
 
 void MixerBackend::Update() {
   DecodeOneAhead();
   for (std::size_t i = 0; i < channels_.size(); ++i)
-    if (channels_[i] == ChannelState::Draining && !Mix_Playing(static_cast<int>(i)))
+    if (channels_[i] == ChannelState::Draining && !Mix().Playing(static_cast<int>(i)))
       channels_[i] = ChannelState::Free;
 }
 
 int MixerBackend::DeviceVolume(int channel) const {
   if (IsStream(channel)) return streamVolume_;
-  return IsOwned(channel) ? Mix_Volume(channel, -1) : -1;
+  return IsOwned(channel) ? Mix().Volume(channel, -1) : -1;
 }
 
 bool MixerBackend::IsMixing(int channel) const {
   // A paused channel still counts as mixing; so does the paused stream.
-  if (IsStream(channel)) return Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0;
-  return IsOwned(channel) && Mix_Playing(channel) != 0;
+  if (IsStream(channel)) return Mix().PlayingMusic() != 0 || Mix().PausedMusic() != 0;
+  return IsOwned(channel) && Mix().Playing(channel) != 0;
 }
 
 void MixerBackend::PostMix(void* self, std::uint8_t* stream, int length) {

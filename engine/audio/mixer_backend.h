@@ -23,6 +23,9 @@ class Log;
 // one music stream while that is free.
 class MixerBackend final : public AudioBackend {
  public:
+  // Opens the mixer library the first time (once a process); false when it is missing, with
+  // one line in `log` saying so.
+  [[nodiscard]] static bool IsAvailable(Log* log);
   // Opens the device on the driver SDL chooses, or on `driver` when one is named. Returns
   // null and fills `error` when it cannot.
   [[nodiscard]] static std::unique_ptr<MixerBackend> Open(std::string_view driver, Log* log,

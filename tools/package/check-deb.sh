@@ -35,6 +35,11 @@ for lib in libavutil libavcodec libavformat libswscale libcurl4; do
   grep -q "$lib" <<<"$recommends" || { echo "the package does not recommend $lib" >&2; fail=1; }
 done
 
+# So is the SDL mixer, which the package must still install: without it there is no sound.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+grep -q "libsdl2-mixer-2.0-0" <<<"$depends" || { echo "the package does not depend on libsdl2-mixer-2.0-0" >&2; fail=1; }
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
@@ -46,7 +51,7 @@ if ! grep -q '"screen"' <<<"$out"; then
   fail=1
 fi
 "$root/usr/games/spinsight" --version
-if readelf -d "$root/usr/games/spinsight" | grep -E 'NEEDED.*(libav|libsw|libcurl)'; then
+if readelf -d "$root/usr/games/spinsight" | grep -E 'NEEDED.*(libav|libsw|libcurl|libSDL2_mixer)'; then
   echo "the program links a library it should open on first use" >&2
   fail=1
 fi

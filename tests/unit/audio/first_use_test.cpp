@@ -1,8 +1,11 @@
 // Loading a clip only reads it: a short clip is decoded a frame later or on its first play,
 // whichever comes first, and a loop is streamed; what the game observes of any of them is the
-// same as for a clip decoded up front.
+// same as for a clip decoded up front. The mixer library itself is opened by the first device.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio_test_support.h"
@@ -15,6 +18,36 @@ using audio_test::LoadClip;
 using engine::AudioMode;
 using engine::AudioOutput;
 using engine::MixerBackend;
+
+bool IsMixerLibraryLoaded() {
+  void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (library) dlclose(library);
+  return library != nullptr;
+}
+
+// Run in a fresh process: exits 0 when the mixer library is loaded by the first device and by
+// nothing before it, else says what went wrong and exits 1.
+[[noreturn]] void CheckTheMixerOpensWithTheFirstDevice() {
+  const auto fail = [](const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+  };
+  if (IsMixerLibraryLoaded()) fail("loaded before anything asked for sound");
+  const auto clip = LoadClip("tone_1s.ogg");
+  {
+    AudioWorld headless(AudioMode::Headless);
+    const engine::VoiceId voice = headless.audio.Play({clip});
+    headless.Advance(0.5);
+    if (!headless.audio.IsPlaying(voice)) fail("a silent voice lost its time");
+  }
+  if (IsMixerLibraryLoaded()) fail("loaded by a clip or a headless world");
+  AudioWorld device(AudioMode::Device);
+  if (device.output != AudioOutput::Dummy) fail("no device on the dummy driver");
+  if (!IsMixerLibraryLoaded()) fail("a device opened without the library");
+  const auto state = device.audio.State(device.audio.Play({clip}));
+  if (!state || state->deviceChannel < 0 || !state->isMixing) fail("the clip is not mixed");
+  std::exit(0);
+}
 
 // A silent mono 8-bit WAV of `seconds` at 8 kHz, longer than what is decoded ahead.
 std::shared_ptr<engine::AudioClip> SilentWav(int seconds) {
@@ -39,6 +72,12 @@ std::shared_ptr<engine::AudioClip> SilentWav(int seconds) {
   auto clip = engine::AudioClip::FromBytes("silence.wav", std::move(bytes), error);
   EXPECT_TRUE(clip) << error;
   return clip;
+}
+
+TEST(MixerLibrary, IsOpenedByTheFirstDeviceAndNothingBefore) {
+  // Re-run in a process of its own, so that other tests' devices cannot have loaded it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CheckTheMixerOpensWithTheFirstDevice(), ::testing::ExitedWithCode(0), "");
 }
 
 class FirstUse : public ::testing::Test {
