@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/log.h"
+#include "engine/render/pixel_box.h"
 #include "engine/render/render_path.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/software_renderer.h"
@@ -35,9 +38,9 @@ struct Display::Impl {
   int targetFps = 60;
   bool hasVideo = false;
   SDL_Window* window = nullptr;
+  // The hardware path only: the software path writes straight into the window's surface.
   SDL_Renderer* sdl = nullptr;
-  // The logical screen, letterboxed into the window on present: a render target for the
-  // hardware renderer, a streaming copy of the software renderer's pixels otherwise.
+  // The logical screen, letterboxed into the window on present.
   SDL_Texture* target = nullptr;
   std::unique_ptr<SdlRenderer> hardware;
   std::unique_ptr<SoftwareRenderer> software;
@@ -81,15 +84,13 @@ struct Display::Impl {
     }
   }
 
-  // A render target (or streaming copy) of the screen's size.
+  // A render target of the screen's size.
   [[nodiscard]] bool MakeTarget() {
     if (target) SDL_DestroyTexture(target);
-    target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
-                               isAccelerated ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
+    target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) return false;
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    if (isAccelerated) SDL_SetRenderTarget(sdl, target);
+    SDL_SetRenderTarget(sdl, target);
     return true;
   }
 
@@ -101,7 +102,7 @@ struct Display::Impl {
     height = h;
     if (software) software->Resize(w, h);
     if (!sdl) return;
-    if (isAccelerated) SDL_SetRenderTarget(sdl, nullptr);
+    SDL_SetRenderTarget(sdl, nullptr);
     if (!MakeTarget()) {
       log->Error(std::string("Display: cannot make a screen texture of the new size: ") + SDL_GetError());
       return;
@@ -123,7 +124,99 @@ struct Display::Impl {
     const float lw = static_cast<float>(width) * scale, lh = static_cast<float>(height) * scale;
     return {(w - lw) * 0.5f, (h - lh) * 0.5f, lw, lh};
   }
+
+  void PresentHardware() {
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    const SDL_FRect box = Letterbox(static_cast<float>(ow), static_cast<float>(oh));
+    SDL_RenderCopyF(sdl, target, nullptr, &box);
+    SDL_RenderPresent(sdl);
+    SDL_SetRenderTarget(sdl, target);
+  }
+
+  // The software path: the changed pixels into the window's surface and only those to the
+  // window. A surface of another size (the window is being resized) gets the whole screen,
+  // letterboxed.
+  void PresentSoftware(std::span<const PixelBox> changed);
+  void PresentScaled(SDL_Surface* surface);
 };
+
+namespace {
+
+// RGBA bytes (R first) to the window surface's format, for one box of the screen.
+void CopyToSurface(const std::uint8_t* screen, int screenWidth, PixelBox box, SDL_Surface* surface) {
+  const std::size_t rowBytes = static_cast<std::size_t>(screenWidth) * 4;
+  const std::uint8_t* from = screen + static_cast<std::size_t>(box.y0) * rowBytes + static_cast<std::size_t>(box.x0) * 4;
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(box.y0) * static_cast<std::size_t>(surface->pitch) +
+             static_cast<std::size_t>(box.x0) * 4;
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_XBGR8888) {
+    for (int y = 0; y < h; ++y) std::memcpy(to + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch),
+                                            from + static_cast<std::size_t>(y) * rowBytes, static_cast<std::size_t>(w) * 4);
+    return;
+  }
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) {
+    // The usual X11 surface: red and blue change places.
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* in = from + static_cast<std::size_t>(y) * rowBytes;
+      std::uint8_t* out = to + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
+      for (int x = 0; x < w; ++x, in += 4, out += 4) {
+        Uint32 p;
+        std::memcpy(&p, in, 4);
+        p = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+        std::memcpy(out, &p, 4);
+      }
+    }
+    return;
+  }
+  // Any other format: SDL converts (the offsets above assume 4 bytes a pixel, so redo them).
+  const int bpp = surface->format->BytesPerPixel;
+  auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(box.y0) * static_cast<std::size_t>(surface->pitch) +
+                 static_cast<std::size_t>(box.x0) * static_cast<std::size_t>(bpp);
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, from, static_cast<int>(rowBytes), format, target, surface->pitch);
+}
+
+}  // namespace
+
+void Display::Impl::PresentSoftware(std::span<const PixelBox> changed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface->w != width || surface->h != height) {
+    PresentScaled(surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (PixelBox box : changed) {
+    box = box.Intersect({0, 0, width, height});
+    if (box.IsEmpty()) continue;
+    CopyToSurface(software->Pixels().data(), width, box, surface);
+    rects.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
+void Display::Impl::PresentScaled(SDL_Surface* surface) {
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(software->Pixels().data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!screen) return;
+  // The screen's alpha is not a window's business.
+  SDL_SetSurfaceBlendMode(screen, SDL_BLENDMODE_NONE);
+  const SDL_FRect box = Letterbox(static_cast<float>(surface->w), static_cast<float>(surface->h));
+  SDL_Rect to{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+              static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
+  SDL_BlitScaled(screen, nullptr, surface, &to);
+  SDL_FreeSurface(screen);
+}
 
 namespace {
 
@@ -220,17 +313,23 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
       d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (d.sdl) DropCpuRasteriser(d);
   }
-  if (!d.sdl) {
-    // Without this the window surface itself goes through a hidden accelerated renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    d.sdl = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (d.sdl) {
+    SDL_RendererInfo info{};
+    d.isAccelerated = SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // A renderer that is not accelerated after all (a driver forced from outside): ours is better.
+    if (!d.isAccelerated) {
+      SDL_DestroyRenderer(d.sdl);
+      d.sdl = nullptr;
+    }
   }
-  if (!d.sdl)
-    return std::string("cannot make a renderer for the window (") + SDL_GetError() +
-           "). Run with --headless to play without a window.";
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(d.sdl, &info) == 0)
-    d.isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  if (!d.sdl) {
+    // The software path draws into the window's own surface. Without this hint that surface
+    // itself goes through a hidden accelerated renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(d.window))
+      return std::string("cannot draw into the window (") + SDL_GetError() +
+             "). Run with --headless to play without a window.";
+  }
   d.keysAndPads = std::make_unique<SdlInput>(*d.log);
 
   // The screen is what the window shows, pixel for pixel.
@@ -241,12 +340,12 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
     d.height = oh;
   }
   // SDL's own software triangles are a texel off, so software drawing is ours.
-  if (!d.MakeTarget()) return std::string("cannot make the screen texture: ") + SDL_GetError();
-  if (d.isAccelerated) {
-    d.hardware = std::make_unique<SdlRenderer>(d.sdl, d.width, d.height, *d.log);
-  } else {
+  if (!d.sdl) {
     d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
+    return {};
   }
+  if (!d.MakeTarget()) return std::string("cannot make the screen texture: ") + SDL_GetError();
+  d.hardware = std::make_unique<SdlRenderer>(d.sdl, d.width, d.height, *d.log);
   return {};
 }
 
@@ -300,6 +399,7 @@ int Display::TargetFrameRate() const noexcept { return impl_->targetFps; }
 
 std::string Display::RendererName() const {
   if (impl_->isHeadless) return "headless software";
+  if (!impl_->sdl) return "software";
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl_->sdl, &info) != 0 || !info.name) return "unknown";
   return info.name;
@@ -366,6 +466,11 @@ bool Display::PumpEvents(Input* input) {
 }
 
 void Display::Present() {
+  const PixelBox whole{0, 0, impl_->width, impl_->height};
+  Present(std::span(&whole, 1));
+}
+
+void Display::Present(std::span<const PixelBox> changed) {
   Impl& d = *impl_;
   ++d.presents;
   d.needsRepaint = false;
@@ -373,18 +478,10 @@ void Display::Present() {
   if (d.software) d.software->EndFrame();
   if (d.isHeadless) return;
 
-  if (d.software)
-    SDL_UpdateTexture(d.target, nullptr, d.software->Pixels().data(), d.width * 4);
+  if (d.hardware)
+    d.PresentHardware();
   else
-    SDL_SetRenderTarget(d.sdl, nullptr);
-  SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
-  SDL_RenderClear(d.sdl);
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(d.sdl, &ow, &oh);
-  const SDL_FRect box = d.Letterbox(static_cast<float>(ow), static_cast<float>(oh));
-  SDL_RenderCopyF(d.sdl, d.target, nullptr, &box);
-  SDL_RenderPresent(d.sdl);
-  if (d.hardware) SDL_SetRenderTarget(d.sdl, d.target);
+    d.PresentSoftware(changed);
 
   // Pace when vsync did not (no vsync, or a faster display): sleep, never spin. A frame may
   // end up to a millisecond late; the next one is still due on the old beat.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/math.h"
@@ -10,6 +11,7 @@ namespace engine {
 class Input;
 class Log;
 class Renderer;
+struct PixelBox;
 
 struct DisplayOptions {
   // No window and no display needed: a software renderer draws to an off-screen screen.
@@ -48,6 +50,9 @@ class Display {
   // Shows the finished frame and waits for the next one: vsync where there is one, otherwise
   // sleeping to the target frame rate. Headless: no wait.
   void Present();
+  // The same when only the `changed` pixels differ from the frame presented last: the
+  // software path in a window sends only those to the window (none: nothing is sent).
+  void Present(std::span<const PixelBox> changed);
   // Frames presented so far (headless ones too).
   [[nodiscard]] std::uint64_t PresentCount() const noexcept;
   // The window was uncovered or resized since the last present: its picture must be shown

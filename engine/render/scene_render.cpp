@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {
@@ -55,6 +56,15 @@ void RenderScene(Scene& scene, Renderer& renderer, const Camera* camera, Color c
     d->Draw(contextOf(i));
   }
   renderer.LimitRows({0, height});
+}
+
+void RenderSceneWithin(Scene& scene, SoftwareRenderer& renderer, const Camera* camera,
+                       std::span<const PixelBox> boxes, Color clear) {
+  for (const PixelBox& box : boxes) {
+    renderer.SetDrawArea(box);
+    RenderScene(scene, renderer, camera, clear);
+  }
+  renderer.ClearDrawArea();
 }
 
 }  // namespace engine

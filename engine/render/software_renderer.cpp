@@ -203,6 +203,11 @@ inline void Narrow(float k, float c, float& lo, float& hi) {
 
 constexpr float kFixed = 65536.0f;  // texel coordinates in 16.16
 
+// A span's coordinate `steps` pixels on, as stepping pixel by pixel reaches it.
+inline int Advanced(int start, int steps, int step) {
+  return static_cast<int>(start + static_cast<long long>(steps) * step);
+}
+
 long long FloorDiv(long long a, long long b) {
   if (b < 0) a = -a, b = -b;
   return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -231,7 +236,8 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
       height_(std::max(1, height)),
       log_(log),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0),
-      rows_{0, height_} {}
+      rows_{0, height_},
+      area_{0, 0, width_, height_} {}
 
 void SoftwareRenderer::Resize(int width, int height) {
   width_ = std::max(1, width);
@@ -239,21 +245,29 @@ void SoftwareRenderer::Resize(int width, int height) {
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
   clips_.clear();
   rows_ = {0, height_};
+  area_ = {0, 0, width_, height_};
+  ++draws_;
+}
+
+void SoftwareRenderer::SetDrawArea(PixelBox area) noexcept {
+  area_ = area.Intersect({0, 0, width_, height_});
+  if (area_.IsEmpty()) area_ = {};
 }
 
 void SoftwareRenderer::LimitRows(RowSpan rows) {
   rows_ = {std::clamp(rows.first, 0, height_), std::clamp(rows.end, 0, height_)};
 }
 
-SoftwareRenderer::Box SoftwareRenderer::CurrentClip() const noexcept {
-  return clips_.empty() ? Box{0, 0, width_, height_} : clips_.back();
+PixelBox SoftwareRenderer::CurrentClip() const noexcept {
+  return clips_.empty() ? PixelBox{0, 0, width_, height_} : clips_.back();
 }
 
 template <class Span>
 void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   if (quad.Determinant() == 0.0f) return;
   const Affine inv = quad.Inverse();
-  const Box clip = CurrentClip();
+  ++draws_;
+  const PixelBox clip = CurrentClip();
   const float h = static_cast<float>(height_);
   float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
   float minX = minY, maxX = maxY;
@@ -268,8 +282,8 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   if (maxX < static_cast<float>(clip.x0) - 1.0f || minX > static_cast<float>(clip.x1) + 1.0f) return;
   // Rows count down from the top; a row's centre is at y = h - row - 0.5.
   // Each row is worked out on its own, so leaving rows out changes none of the others.
-  const int rowStart = std::max({clip.y0, rows_.first, static_cast<int>(std::floor(h - maxY)) - 1});
-  const int rowEnd = std::min({clip.y1, rows_.end, static_cast<int>(std::ceil(h - minY)) + 1});
+  const int rowStart = std::max({clip.y0, rows_.first, area_.y0, static_cast<int>(std::floor(h - maxY)) - 1});
+  const int rowEnd = std::min({clip.y1, rows_.end, area_.y1, static_cast<int>(std::ceil(h - minY)) + 1});
   const float xLimit = static_cast<float>(width_) + 2.0f;
   for (int row = rowStart; row < rowEnd; ++row) {
     const float y = h - static_cast<float>(row) - 0.5f;
@@ -279,10 +293,11 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
     if (hi <= lo) continue;
     // Pixel centres col + 0.5 in [lo, hi).
     const int colStart = std::max(clip.x0, static_cast<int>(std::ceil(lo - 0.5f)));
-    const int colEnd = std::min(clip.x1, static_cast<int>(std::ceil(hi - 0.5f)));
-    if (colEnd <= colStart) continue;
+    const int colEnd = std::min({clip.x1, area_.x1, static_cast<int>(std::ceil(hi - 0.5f))});
+    const int drawStart = std::max(colStart, area_.x0);
+    if (colEnd <= drawStart) continue;
     std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 4;
-    span(line, colStart, colEnd, static_cast<float>(colStart) + 0.5f, y);
+    span(line, drawStart, colEnd, drawStart - colStart, static_cast<float>(colStart) + 0.5f, y);
   }
 }
 
@@ -290,16 +305,20 @@ void SoftwareRenderer::Clear(Color color) {
   // Stored as given: a clear colour is not blended.
   const std::uint32_t c = static_cast<std::uint32_t>(ToByte(color.r)) | static_cast<std::uint32_t>(ToByte(color.g)) << 8 |
                           static_cast<std::uint32_t>(ToByte(color.b)) << 16 | static_cast<std::uint32_t>(ToByte(color.a)) << 24;
+  ++draws_;
+  const PixelBox box = area_.Intersect({0, rows_.first, width_, rows_.end});
+  if (box.IsEmpty()) return;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-  for (std::size_t i = static_cast<std::size_t>(rows_.first) * rowBytes;
-       i < static_cast<std::size_t>(std::max(rows_.first, rows_.end)) * rowBytes; i += 4)
-    Store(pixels_.data() + i, c);
+  for (int row = box.y0; row < box.y1; ++row) {
+    std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * rowBytes;
+    for (int col = box.x0; col < box.x1; ++col) Store(line + static_cast<std::size_t>(col) * 4, c);
+  }
 }
 
 void SoftwareRenderer::FillQuad(const Affine& quad, Color color) {
   const std::uint32_t src = Premultiplied(color);
   if (src >> 24 == 0) return;
-  Raster(quad, [=](std::uint8_t* line, int col0, int col1, float, float) {
+  Raster(quad, [=](std::uint8_t* line, int col0, int col1, int, float, float) {
     FillSpan(line + col0 * 4, line + col1 * 4, src);
   });
 }
@@ -361,20 +380,24 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     }
   };
   if (!texture.IsSmooth()) {
-    Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
-      nearestSpan(line + col0 * 4, line + col1 * 4, static_cast<int>(std::lround((ax * x + cx * y + ex) * kFixed)),
-                  static_cast<int>(std::lround((ay * x + cy * y + ey) * kFixed)));
+    Raster(quad, [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
+      nearestSpan(line + col0 * 4, line + col1 * 4,
+                  Advanced(static_cast<int>(std::lround((ax * x + cx * y + ex) * kFixed)), skipped, stepX),
+                  Advanced(static_cast<int>(std::lround((ay * x + cy * y + ey) * kFixed)), skipped, stepY));
     });
     return;
   }
   const BilinearBlender blend(Tint{kR, kG, kB, kA});
-  Raster(quad, [=](std::uint8_t* line, int col0, int col1, float x, float y) {
+  Raster(quad, [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
     // Texel centres sit at half coordinates.
     int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
     int gy = static_cast<int>(std::lround((ay * x + cy * y + ey - 0.5f) * kFixed));
     std::uint8_t* d = line + col0 * 4;
     std::uint8_t* const end = line + col1 * 4;
-    if (stepX == 65536 && stepY == 0 && (gx & 0xffff) == 0 && (gy & 0xffff) == 0) {
+    const bool isOnCentres = stepX == 65536 && stepY == 0 && (gx & 0xffff) == 0 && (gy & 0xffff) == 0;
+    gx = Advanced(gx, skipped, stepX);
+    gy = Advanced(gy, skipped, stepY);
+    if (isOnCentres) {
       // One texel a pixel, on texel centres: smoothing changes nothing.
       nearestSpan(d, end, gx + 0x8000, gy + 0x8000);
       return;
@@ -423,11 +446,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
 }
 
 void SoftwareRenderer::PushClipRect(PixelRect r) {
-  const float h = static_cast<float>(height_);
-  Box box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(h - (r.y + r.height))),
-          static_cast<int>(std::lround(r.x + r.width)), static_cast<int>(std::lround(h - r.y))};
-  const Box top = CurrentClip();
-  box = {std::max(box.x0, top.x0), std::max(box.y0, top.y0), std::min(box.x1, top.x1), std::min(box.y1, top.y1)};
+  PixelBox box = ClipBox(r, height_).Intersect(CurrentClip());
   box.x1 = std::max(box.x1, box.x0);
   box.y1 = std::max(box.y1, box.y0);
   clips_.push_back(box);

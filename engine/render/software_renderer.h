@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/pixel_box.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -36,22 +37,30 @@ class SoftwareRenderer final : public Renderer {
   void EndFrame();
   // A new screen size (the window changed shape); the pixels start cleared.
   void Resize(int width, int height);
+  // Draws and clears reach only `area` (with the clip and rows) until it is set again; each
+  // pixel inside comes out as it would without it, those outside are left as they were.
+  void SetDrawArea(PixelBox area) noexcept;
+  void ClearDrawArea() noexcept { SetDrawArea({0, 0, width_, height_}); }
+  // Counts the calls that may have changed pixels, so a caller that keeps the pixels between
+  // frames can tell when someone else drew.
+  [[nodiscard]] std::uint64_t DrawCount() const noexcept { return draws_; }
 
  private:
-  struct Box {
-    int x0, y0, x1, y1;  // pixel rows and columns from the top-left, end exclusive
-  };
-  // For each row, span(line, firstColumn, endColumn, x, y) over the pixels whose centres the
-  // quad covers inside the clip; x, y is the first pixel's centre in screen pixels (y up).
+  // For each row, span(line, firstColumn, endColumn, skipped, x, y) over the pixels whose
+  // centres the quad covers inside the clip and the draw area. x, y is the centre (in screen
+  // pixels, y up) of the row's first pixel inside the clip, `skipped` pixels before the first
+  // one drawn: spans step from there, so the draw area changes no pixel's value.
   template <class Span>
   void Raster(const Affine& quad, Span span);
-  [[nodiscard]] Box CurrentClip() const noexcept;
+  [[nodiscard]] PixelBox CurrentClip() const noexcept;
 
   int width_, height_;
   Log* log_;
   std::vector<std::uint8_t> pixels_;
-  std::vector<Box> clips_;
+  std::vector<PixelBox> clips_;
   RowSpan rows_;  // the rows draws and clears reach
+  PixelBox area_;
+  std::uint64_t draws_ = 0;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/render/frame_fingerprint.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/scene_render.h"
+#include "engine/render/software_renderer.h"
 #include "engine/time/clock.h"
 #include "engine/time/task.h"
 #include "engine/time/tween_manager.h"
@@ -86,6 +87,7 @@ World::~World() {
 void World::Put(std::unique_ptr<Renderer> renderer) {
   renderer_ = std::move(renderer);
   context_.renderer = renderer_.get();
+  lastFrame_.reset();
 }
 void World::Put(std::unique_ptr<PrefsStore> prefs) {
   prefs_ = std::move(prefs);
@@ -126,7 +128,7 @@ Display& World::InstallDisplay(std::unique_ptr<Display> display) {
   context_.renderer = &display_->GetRenderer();
   renderer_.reset();
   isRenderWhenChanged_ = !display_->IsHeadless();
-  hasFingerprint_ = false;
+  lastFrame_.reset();
   return *display_;
 }
 
@@ -137,7 +139,7 @@ Scene& World::GetScene() {
 
 void World::RestartScene() {
   scene_.reset();
-  hasFingerprint_ = false;
+  lastFrame_.reset();
 }
 
 void World::Step() {
@@ -156,10 +158,13 @@ void World::Step() {
   physics_->SyncAndStep();
   scene.Update();
   audio_->Update(clock_->TimeExact());
-  if (isRenderEveryFrame_ || (isRenderWhenChanged_ && FrameChanged()))
-    RenderAndPresent();
-  else if (isRenderWhenChanged_)
-    WaitWhileStill();
+  if (isRenderEveryFrame_ || isRenderWhenChanged_) {
+    const std::vector<PixelBox> changed = FrameChanges();
+    if (isRenderEveryFrame_ || !changed.empty())
+      RenderAndPresent(changed);
+    else
+      WaitWhileStill();
+  }
   scene.EndFrame();
   sqlite_file::Writer::ReportEach();
 }
@@ -185,23 +190,50 @@ void World::SetPaused(bool isPaused) {
   GetScene().SetPaused(isPaused);
 }
 
-void World::RenderAndPresent() {
-  Render();
-  if (display_) display_->Present();
+SoftwareRenderer* World::Software() const noexcept {
+  return dynamic_cast<SoftwareRenderer*>(context_.renderer);
+}
+
+void World::RenderAndPresent(const std::vector<PixelBox>& changed) {
+  if (SoftwareRenderer* software = Software()) {
+    RenderWithin(*software, changed);
+    softwareDraws_ = software->DrawCount();
+  } else {
+    Render();
+  }
+  if (display_) display_->Present(changed);
   ++presentCount_;
 }
 
+// Outside the changed boxes the pixels keep the last frame's, which are still right.
+void World::RenderWithin(SoftwareRenderer& software, const std::vector<PixelBox>& changed) {
+  const PixelBox whole{0, 0, software.ScreenWidth(), software.ScreenHeight()};
+  if (changed.size() == 1 && changed.front() == whole) {
+    Render();
+    return;
+  }
+  RenderSceneWithin(GetScene(), software, context_.mainCamera, changed);
+}
+
 // The scene drawn into a fingerprint: far cheaper than pixels, and it sees every change a
-// drawable shows (a moved node, a tint, new texture pixels, a resized screen).
-bool World::FrameChanged() {
+// drawable shows (a moved node, a tint, new texture pixels, a resized screen). The pixels
+// that may have changed since the last frame drawn: the whole screen when that frame is
+// unknown, when the window must be repainted or a change was marked, when someone else drew
+// on the software screen since, and (when anything changed) on any other renderer.
+std::vector<PixelBox> World::FrameChanges() {
+  constexpr std::size_t kMaxBoxes = 4;
   FrameFingerprint print(*context_.renderer);
   RenderScene(GetScene(), print, context_.mainCamera);
-  const bool isChanged = !hasFingerprint_ || print.Value() != lastFingerprint_ || isMarkedChanged_ ||
-                         (display_ && display_->NeedsRepaint());
-  hasFingerprint_ = true;
-  lastFingerprint_ = print.Value();
+  auto record = std::make_unique<FrameRecord>(print.TakeRecord());
+  const SoftwareRenderer* software = Software();
+  const std::vector<PixelBox> whole{{0, 0, record->width, record->height}};
+  const bool isWhole = !lastFrame_ || isMarkedChanged_ || (display_ && display_->NeedsRepaint()) ||
+                       (software && software->DrawCount() != softwareDraws_);
+  std::vector<PixelBox> changed = isWhole ? whole : DamageBetween(*lastFrame_, *record, kMaxBoxes);
+  if (!software && !changed.empty()) changed = whole;
+  lastFrame_ = std::move(record);
   isMarkedChanged_ = false;
-  return isChanged;
+  return changed;
 }
 
 // Nothing new to show: sleep instead of stepping again at once. Running tweens and tasks due

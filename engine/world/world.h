@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/context.h"
 #include "engine/time/clock.h"
@@ -11,11 +12,13 @@ class AudioSystem;
 class Automation;
 class DataFolder;
 class Display;
+struct FrameRecord;
 class HttpClient;
 class Input;
 class LinkOpener;
 class Log;
 class PhysicsWorld;
+struct PixelBox;
 class PrefsStore;
 class Random;
 class Reachability;
@@ -24,6 +27,7 @@ class ResourceLoader;
 struct Kinds;
 class Scene;
 class Settings;
+class SoftwareRenderer;
 class StringTable;
 
 // One running game: every engine service, the scene, and the frame step. Each service exists
@@ -50,8 +54,10 @@ class StringTable;
 //   6. audio update        voices that ended are let go, on the same clock
 //   7. rendering           when rendering every frame (SetRenderEveryFrame), or in a window
 //                          when the frame looks different from the last one presented;
-//                          a window with nothing to show sleeps here until an event, the
-//                          next frame (tweens running, a task due) or a short idle beat
+//                          the software renderer draws and presents only the pixels that
+//                          changed; a window with nothing to show sleeps here until an
+//                          event, the next frame (tweens running, a task due) or a short
+//                          idle beat
 //   8. destruction         what was destroyed during the frame goes (deferred to here)
 //   9. stores              where stores commit on this thread (the browser), what the frame
 //                          changed is committed
@@ -109,7 +115,7 @@ class World {
 
   // One frame, in the order written above.
   void Step();
-  // Draws the scene through the main camera now (a screenshot wants the current frame).
+  // Draws the whole scene through the main camera now (a screenshot wants the current frame).
   void Render();
   void SetRenderEveryFrame(bool isEveryFrame) noexcept { isRenderEveryFrame_ = isEveryFrame; }
   // Renders and presents a frame only when it would look different from the last one
@@ -141,8 +147,10 @@ class World {
   void Put(std::unique_ptr<DataFolder> dataFolder);
   void Put(std::unique_ptr<PhysicsWorld> physics);
   void FinishTransfers();
-  void RenderAndPresent();
-  [[nodiscard]] bool FrameChanged();
+  void RenderAndPresent(const std::vector<PixelBox>& changed);
+  [[nodiscard]] std::vector<PixelBox> FrameChanges();
+  void RenderWithin(SoftwareRenderer& software, const std::vector<PixelBox>& changed);
+  [[nodiscard]] SoftwareRenderer* Software() const noexcept;
   void WaitWhileStill();
 
   std::shared_ptr<const Kinds> kinds_;
@@ -169,8 +177,10 @@ class World {
   bool isRenderEveryFrame_ = false;
   bool isRenderWhenChanged_ = false;
   bool isMarkedChanged_ = false;
-  bool hasFingerprint_ = false;
-  std::uint64_t lastFingerprint_ = 0;
+  // What the last frame drawn by Step() drew, and the software renderer's draw count after
+  // it: while nothing else drew, its pixels are still that frame's.
+  std::unique_ptr<FrameRecord> lastFrame_;
+  std::uint64_t softwareDraws_ = 0;
   std::uint64_t presentCount_ = 0;
   bool isQuitRequested_ = false;
   bool isPaused_ = false;

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
@@ -16,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/display.h"
+#include "engine/render/render_path.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_render.h"
 #include "engine/time/clock.h"
@@ -276,6 +280,66 @@ TEST(RealWindow, AStillWindowPresentsAHandfulOfFramesAndAMovingOneEveryFrame) {
   const Presents moving = PresentsOver(p, 0.5);
   EXPECT_GE(moving.frames, 2u);
   EXPECT_GE(moving.presents + 1, moving.frames) << "a moving sprite presents every frame";
+}
+
+}  // namespace
+
+namespace {
+
+// The window last opened with the probe's title.
+SDL_Window* ProbeWindow() {
+  SDL_Window* found = nullptr;
+  for (Uint32 id = 1; id < 256; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == "Spinsight backend probe")
+      found = w;
+  return found;
+}
+
+// The number of screen pixels whose colour the window's surface does not hold.
+int PixelsNotShown(SDL_Window* window, const std::vector<std::uint8_t>& screen, int width, int height) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->w != width || surface->h != height) return -1;
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
+      Uint32 value = 0;
+      std::memcpy(&value, p, static_cast<std::size_t>(surface->format->BytesPerPixel));
+      Uint8 r, g, b;
+      SDL_GetRGB(value, surface->format, &r, &g, &b);
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      if (r != screen[i] || g != screen[i + 1] || b != screen[i + 2]) ++wrong;
+    }
+  return wrong;
+}
+
+// The software path sends the window only the pixels that changed: after a sprite moved and
+// the screen was resized, the window still holds every pixel of the screen.
+TEST(RealWindow, TheSoftwareWindowHoldsTheScreenAfterPresentingOnlyChanges) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const char* old = std::getenv(engine::kRenderPathVariable);
+  const std::string kept = old ? old : "";
+  setenv(engine::kRenderPathVariable, "software", 1);
+  Probe p(false);
+  if (old) setenv(engine::kRenderPathVariable, kept.c_str(), 1); else unsetenv(engine::kRenderPathVariable);
+  ASSERT_TRUE(p.display) << p.error;
+  ASSERT_TRUE(p.root);
+  ASSERT_FALSE(p.display->IsHardwareAccelerated());
+  SDL_Window* window = ProbeWindow();
+  ASSERT_TRUE(window);
+  p.world.SetRenderEveryFrame(false);  // as the game's window runs
+  engine::Node* sprite = p.scene->Find("Probe/HalfAlpha");
+  ASSERT_TRUE(sprite);
+  auto check = [&](const char* when) {
+    engine::Renderer& screen = p.display->GetRenderer();
+    EXPECT_EQ(PixelsNotShown(window, screen.ReadPixels(), screen.ScreenWidth(), screen.ScreenHeight()), 0) << when;
+  };
+  p.scene->Tweens().Move(sprite, {1.5f, 0.5f, 0}, 0.3f);
+  PresentsOver(p, 0.5);
+  check("after moving");
+  p.display->ResizeScreen(500, 700);
+  PresentsOver(p, 0.2);
+  check("after resizing");
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -141,6 +144,24 @@ TEST(IdleFrames, RenderingEveryFrameStillPresentsEveryFrame) {
   StillScreen screen;
   screen.world.SetRenderEveryFrame(true);
   EXPECT_EQ(screen.Presents(10), 10u);
+}
+
+// Each frame is drawn only where it changed, yet the screen always holds the whole frame:
+// after frames that changed nothing, and after something else drew on the screen.
+TEST(IdleFrames, FramesDrawnWhereTheyChangedHoldTheWholeFrame) {
+  StillScreen screen;
+  screen.world.SetRenderEveryFrame(true);
+  screen.sprite->GetNode()->SetLocalScale({60, 60, 1});
+  engine::Renderer& shown = screen.display->GetRenderer();
+  engine::SoftwareRenderer whole(shown.ScreenWidth(), shown.ScreenHeight());
+  for (int frame = 0; frame < 12; ++frame) {
+    screen.sprite->GetNode()->SetLocalPosition({0.4f * static_cast<float>(frame / 2), 0, 0});
+    if (frame == 7) shown.FillQuad(engine::QuadFromRect({0, 0, 90, 160}), {0, 1, 0, 1});
+    screen.world.Step();
+    engine::RenderScene(screen.world.GetScene(), whole, screen.world.Context().mainCamera);
+    ASSERT_EQ(shown.ReadPixels(), whole.ReadPixels()) << "frame " << frame;
+  }
+  EXPECT_EQ(screen.display->PresentCount(), 12u);
 }
 
 }  // namespace
