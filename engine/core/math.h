@@ -45,6 +45,7 @@ inline float NormalizeAngle(float degrees) {
 // A 2D affine transform: columns (a, b), (c, d) and translation (tx, ty); z rides along.
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
+  constexpr bool operator==(const Affine&) const = default;
 
   static Affine FromTRS(Vec3 position, float rotationDeg, Vec2 scale) {
     const float r = rotationDeg * kDegToRad;

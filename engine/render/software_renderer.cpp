@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -246,6 +247,7 @@ void SoftwareRenderer::Resize(int width, int height) {
   clips_.clear();
   rows_ = {0, height_};
   area_ = {0, 0, width_, height_};
+  kept_ = {};
   ++draws_;
 }
 
@@ -297,6 +299,7 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
     const int drawStart = std::max(colStart, area_.x0);
     if (colEnd <= drawStart) continue;
     std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 4;
+    if (spans_) (*spans_)[static_cast<std::size_t>(row)] = {drawStart, colEnd};
     span(line, drawStart, colEnd, drawStart - colStart, static_cast<float>(colStart) + 0.5f, y);
   }
 }
@@ -388,7 +391,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     return;
   }
   const BilinearBlender blend(Tint{kR, kG, kB, kA});
-  Raster(quad, [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
+  auto sample = [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
     // Texel centres sit at half coordinates.
     int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
     int gy = static_cast<int>(std::lround((ay * x + cy * y + ey - 0.5f) * kFixed));
@@ -442,7 +445,77 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
       blend(d, a[0], a[1], a[2], a[3], weight(gx), weight(gy));
     }
     clamped(static_cast<int>(last - k1));
-  });
+  };
+  // Opaque and untinted, a pixel does not depend on what lies under it.
+  if (isPlain && texture.IsOpaque() && DrawKept(texture, source, quad, [&] { Raster(quad, sample); })) return;
+  Raster(quad, sample);
+}
+
+bool SoftwareRenderer::DrawKept(const Texture& texture, PixelRect source, const Affine& quad,
+                                const std::function<void()>& sample) {
+  // Worth a screen-sized copy only for large pictures (backgrounds, full-screen art).
+  if (QuadBox(quad, width_, height_).Area() * 8 < static_cast<std::int64_t>(width_) * height_) return false;
+  const PixelBox clip = CurrentClip();
+  auto isSame = [&](const Kept& k) {
+    return k.texture == texture.Serial() && k.version == texture.Version() && k.source == source &&
+           k.quad == quad && k.clip == clip;
+  };
+  ++keptClock_;
+  auto kept = std::find_if(kept_.begin(), kept_.end(), isSame);
+  if (kept == kept_.end()) {
+    // Seen once: drawn as usual, kept if it comes again.
+    kept = std::min_element(kept_.begin(), kept_.end(),
+                            [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+    *kept = Kept{texture.Serial(), texture.Version(), source, quad, clip, false, 0, keptClock_,
+                 std::move(kept->pixels), std::move(kept->spans)};
+    return false;
+  }
+  kept->lastUse = keptClock_;
+  if (!kept->isFilled) {
+    // Filling samples all of it: when most of it is to be drawn anyway, or once it has stayed
+    // put for a while (one such fill a frame).
+    constexpr int kSettled = 8;
+    const PixelBox whole = QuadBox(quad, width_, height_).Intersect(clip);
+    const PixelBox now = whole.Intersect(area_).Intersect({0, rows_.first, width_, rows_.end});
+    const bool isMostly = now.Area() * 2 >= whole.Area();
+    if (!isMostly && (++kept->repeats < kSettled || hasFilledThisFrame_)) return false;
+    Fill(*kept, sample);
+    hasFilledThisFrame_ = true;
+  }
+  CopyKept(*kept);
+  ++draws_;
+  return true;
+}
+
+// The whole draw, whatever the rows and draw area, into the kept screen.
+void SoftwareRenderer::Fill(Kept& kept, const std::function<void()>& sample) {
+  kept.pixels.resize(pixels_.size());
+  kept.spans.assign(static_cast<std::size_t>(height_), {0, 0});
+  const RowSpan rows = rows_;
+  const PixelBox area = area_;
+  rows_ = {0, height_};
+  area_ = {0, 0, width_, height_};
+  std::swap(pixels_, kept.pixels);
+  spans_ = &kept.spans;
+  sample();
+  spans_ = nullptr;
+  std::swap(pixels_, kept.pixels);
+  rows_ = rows;
+  area_ = area;
+  kept.isFilled = true;
+}
+
+void SoftwareRenderer::CopyKept(const Kept& kept) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+  const int first = std::max({rows_.first, area_.y0, kept.clip.y0});
+  const int end = std::min({rows_.end, area_.y1, kept.clip.y1});
+  for (int row = first; row < end; ++row) {
+    const auto [spanStart, spanEnd] = kept.spans[static_cast<std::size_t>(row)];
+    const int c0 = std::max(spanStart, area_.x0), c1 = std::min(spanEnd, area_.x1);
+    if (c1 <= c0) continue;
+    const std::size_t at = static_cast<std::size_t>(row) * rowBytes + static_cast<std::size_t>(c0) * 4;
+    std::memcpy(pixels_.data() + at, kept.pixels.data() + at, static_cast<std::size_t>(c1 - c0) * 4);
+  }
 }
 
 void SoftwareRenderer::PushClipRect(PixelRect r) {
@@ -461,6 +534,7 @@ void SoftwareRenderer::PopClipRect() {
 }
 
 void SoftwareRenderer::EndFrame() {
+  hasFilledThisFrame_ = false;
   if (clips_.empty()) return;
   (log_ ? *log_ : FallbackLog()).Error("Renderer: a clip rectangle was pushed and not popped this frame");
   clips_.clear();

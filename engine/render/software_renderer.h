@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/render/pixel_box.h"
@@ -54,6 +57,27 @@ class SoftwareRenderer final : public Renderer {
   void Raster(const Affine& quad, Span span);
   [[nodiscard]] PixelBox CurrentClip() const noexcept;
 
+  // A large opaque picture drawn smooth and untinted the same way draw after draw (a level's
+  // background under a popup fading in): its pixels do not depend on what lies under them,
+  // so they are kept on a screen of their own and copied instead of sampled again.
+  struct Kept {
+    std::uint64_t texture = 0, version = 0;
+    PixelRect source;
+    Affine quad;
+    PixelBox clip;
+    bool isFilled = false;
+    int repeats = 0;  // draws since it was first seen, not yet kept
+    std::uint64_t lastUse = 0;
+    std::vector<std::uint8_t> pixels;           // screen-sized, meaningful within `spans`
+    std::vector<std::pair<int, int>> spans;     // per row, the columns [first, end) drawn
+  };
+  // Draws from the kept pixels (keeping them first when this draw was seen last time);
+  // false when the draw is not kept and must be sampled as usual.
+  bool DrawKept(const Texture& texture, PixelRect source, const Affine& quad,
+                const std::function<void()>& sample);
+  void Fill(Kept& kept, const std::function<void()>& sample);
+  void CopyKept(const Kept& kept);
+
   int width_, height_;
   Log* log_;
   std::vector<std::uint8_t> pixels_;
@@ -61,6 +85,10 @@ class SoftwareRenderer final : public Renderer {
   RowSpan rows_;  // the rows draws and clears reach
   PixelBox area_;
   std::uint64_t draws_ = 0;
+  std::array<Kept, 3> kept_;
+  std::uint64_t keptClock_ = 0;
+  bool hasFilledThisFrame_ = false;
+  std::vector<std::pair<int, int>>* spans_ = nullptr;  // where Raster notes its spans, if anywhere
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/render/software_renderer.h"
@@ -197,5 +198,59 @@ TEST(SoftwareSpansTest, RowsDrawnAtOnceMatchThemDrawnPixelByPixel) {
       byPixel.PopClipRect();
     }
     EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
+  }
+}
+
+// A large opaque picture drawn the same way again is copied from pixels kept on the side:
+// whatever the draw area, rows and clip, each draw must come out as a fresh renderer draws it,
+// and new texels or a moved quad must not show the old ones.
+TEST(SoftwareKeptTest, APictureDrawnAgainComesOutAsDrawnAfresh) {
+  constexpr int kW = 96, kH = 64;
+  std::vector<std::uint8_t> noise(static_cast<std::size_t>(37 * 23 * 4));
+  std::uint32_t seed = 777;
+  for (std::size_t i = 0; i < noise.size(); ++i)
+    noise[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  auto texture = engine::Texture::FromPixels(37, 23, noise);
+  ASSERT_TRUE(texture && texture->IsOpaque());
+  const Affine placed = engine::QuadFromRect({3.3f, 2.7f, 80.6f, 55.1f});
+  const Affine moved = engine::QuadFromRect({5.1f, 1.2f, 80.6f, 55.1f});
+  struct Step {
+    engine::PixelBox area;
+    engine::RowSpan rows;
+    bool isClipped = false;
+    bool isRepainted = false;  // new texels before the draw
+    bool isMoved = false;
+  };
+  const engine::PixelBox all{0, 0, kW, kH}, corner{10, 8, 30, 20}, middle{40, 20, 70, 50};
+  std::vector<Step> steps = {
+      {all, {0, kH}}, {all, {0, kH}}, {corner, {0, kH}}, {all, {12, 40}},  // seen, kept, copied
+      {all, {0, kH}, true}, {all, {0, kH}, true},                           // another clip
+      {all, {0, kH}, false, true},                                           // new texels
+  };
+  for (int i = 0; i < 10; ++i) steps.push_back({i % 2 ? corner : middle, {0, kH}});  // settles
+  steps.push_back({all, {0, kH}});
+  steps.push_back({all, {0, kH}, false, false, true});
+  steps.push_back({middle, {0, kH}, false, false, true});
+  engine::SoftwareRenderer kept(kW, kH);
+  for (std::size_t n = 0; n < steps.size(); ++n) {
+    const Step& s = steps[n];
+    if (s.isRepainted) {
+      for (std::size_t i = 0; i < noise.size(); i += 4) noise[i] = static_cast<std::uint8_t>(255 - noise[i]);
+      ASSERT_TRUE(texture->UpdatePixels(noise.data(), noise.size()));
+    }
+    engine::SoftwareRenderer fresh(kW, kH);
+    const engine::Color background{0.1f * static_cast<float>(n % 7), 0.5f, 0.2f, 1};
+    for (engine::SoftwareRenderer* r : {&kept, &fresh}) {
+      r->Clear(background);  // the whole screen: a draw that leaks out of its area shows
+      r->SetDrawArea(s.area);
+      r->LimitRows(s.rows);
+      if (s.isClipped) r->PushClipRect({20, 10, 50, 40});
+      r->DrawTexture(*texture, {0, 0, 37, 23}, s.isMoved ? moved : placed, {1, 1, 1, 1});
+      if (s.isClipped) r->PopClipRect();
+      r->LimitRows({0, kH});
+      r->ClearDrawArea();
+      r->EndFrame();
+    }
+    EXPECT_EQ(kept.Pixels(), fresh.Pixels()) << "step " << n;
   }
 }
