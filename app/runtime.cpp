@@ -152,7 +152,7 @@ void Runtime::Frame() {
   game = spinsight::GameController::instance;
   const void* levelAfter = game ? game->currentLevel : nullptr;
   frameTimes_->Record(took.count(), levelAfter != nullptr && levelAfter != levelBefore,
-                      game ? game->playedLevelID : 0);
+                      game ? game->playedLevelID : 0, world_->ChangedPixels());
 }
 
 void Runtime::Resize(int width, int height) { world_->GetDisplay()->ResizeScreen(width, height); }

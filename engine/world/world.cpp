@@ -158,8 +158,10 @@ void World::Step() {
   physics_->SyncAndStep();
   scene.Update();
   audio_->Update(clock_->TimeExact());
+  changedPixels_ = 0;
   if (isRenderEveryFrame_ || isRenderWhenChanged_) {
     const std::vector<PixelBox> changed = FrameChanges();
+    for (const PixelBox& box : changed) changedPixels_ += box.Area();
     if (isRenderEveryFrame_ || !changed.empty())
       RenderAndPresent(changed);
     else

@@ -126,6 +126,9 @@ class World {
   void MarkChanged() noexcept { isMarkedChanged_ = true; }
   // Frames Step() has rendered and presented.
   [[nodiscard]] std::uint64_t PresentCount() const noexcept { return presentCount_; }
+  // Screen pixels the last Step() found changed and drew again; 0 when it looked the same
+  // (or did not render).
+  [[nodiscard]] std::int64_t ChangedPixels() const noexcept { return changedPixels_; }
   // The player closed the window.
   [[nodiscard]] bool QuitRequested() const noexcept { return isQuitRequested_; }
   // Pauses (true) or resumes the app: every component's OnPause hook runs, once per change,
@@ -182,6 +185,7 @@ class World {
   std::unique_ptr<FrameRecord> lastFrame_;
   std::uint64_t softwareDraws_ = 0;
   std::uint64_t presentCount_ = 0;
+  std::int64_t changedPixels_ = 0;
   bool isQuitRequested_ = false;
   bool isPaused_ = false;
   bool wasInBackground_ = false;

@@ -38,7 +38,10 @@ done
 python3 - "$scratch/menu.txt" "$scratch/walk.txt" <<'PY'
 import sys
 def fps(path, last_ms=None):
-    frames = [float(ms) for _, ms, loaded, _ in (line.split() for line in open(path)) if loaded == "0"]
+    # Frames that drew something: one that looked the same draws nothing and costs next to nothing.
+    rows = [line.split() for line in open(path)]
+    frames = [float(ms) for _, ms, loaded, _, pixels in rows if loaded == "0" and pixels != "0"]
+    frames = frames or [float(ms) for _, ms, loaded, *_ in rows if loaded == "0"]
     if last_ms:
         kept, spent = [], 0.0
         for ms in reversed(frames):
