@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/assets/template.h"
 #include "engine/assets/template_parser.h"
 #include "engine/platform/log.h"
@@ -73,6 +74,11 @@ void ResourceLoader::UseKinds(std::shared_ptr<const Kinds> kinds) {
 }
 
 ResourceLoader::~ResourceLoader() = default;
+
+BackgroundJobs& ResourceLoader::Background() {
+  if (!background_) background_ = std::make_unique<BackgroundJobs>();
+  return *background_;
+}
 
 void ResourceLoader::ReportError(const std::string& line) const {
   if (log_)

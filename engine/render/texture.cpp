@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture_impl.h"
 
@@ -91,6 +92,7 @@ std::vector<std::uint8_t>& Texture::Impl::Decoded() {
     }
     pixels = std::move(px);
     file.clear();
+    isDecoded = true;
   });
   return pixels;
 }
@@ -136,6 +138,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
   impl->width = width;
   impl->height = height;
   impl->pixels = std::move(rgba);
+  impl->isDecoded = true;
   impl->serial = NextSerial();
   return std::shared_ptr<Texture>(new Texture(std::move(impl)));
 }
@@ -185,31 +188,56 @@ int Texture::Height() const noexcept { return impl_->height; }
 const std::vector<std::uint8_t>& Texture::Pixels() const { return impl_->Decoded(); }
 const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   Impl& d = *impl_;
-  d.Decoded();
-  if (d.premultipliedVersion != d.version) {
-    d.premultiplied.resize(d.pixels.size());
-    for (std::size_t i = 0; i < d.pixels.size(); i += 4) {
-      const unsigned a = d.pixels[i + 3];
+  const std::vector<std::uint8_t>& pixels = d.Decoded();
+  if (d.premultipliedVersion.load(std::memory_order_acquire) == d.version.load()) return d.premultiplied;
+  std::lock_guard lock(d.derivedMutex);
+  const std::uint64_t version = d.version.load();
+  if (d.premultipliedVersion.load(std::memory_order_relaxed) != version) {
+    d.premultiplied.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      const unsigned a = pixels[i + 3];
       for (std::size_t c = 0; c < 3; ++c)
-        d.premultiplied[i + c] = static_cast<std::uint8_t>((d.pixels[i + c] * a + 127) / 255);
+        d.premultiplied[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
       d.premultiplied[i + 3] = static_cast<std::uint8_t>(a);
     }
-    d.premultipliedVersion = d.version;
+    d.premultipliedVersion.store(version, std::memory_order_release);
   }
   return d.premultiplied;
 }
 
 bool Texture::IsOpaque() const {
   Impl& d = *impl_;
-  if (d.opaqueVersion != d.version) {
-    // Read through Decoded(): an image not decoded yet has no pixels to judge.
-    const std::vector<std::uint8_t>& pixels = d.Decoded();
+  if (d.opaqueVersion.load(std::memory_order_acquire) == d.version.load()) return d.isOpaque;
+  // Read through Decoded(): an image not decoded yet has no pixels to judge.
+  const std::vector<std::uint8_t>& pixels = d.Decoded();
+  std::lock_guard lock(d.derivedMutex);
+  const std::uint64_t version = d.version.load();
+  if (d.opaqueVersion.load(std::memory_order_relaxed) != version) {
     unsigned all = 255;
     for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
     d.isOpaque = !pixels.empty() && all == 255;
-    d.opaqueVersion = d.version;
+    d.opaqueVersion.store(version, std::memory_order_release);
   }
   return d.isOpaque;
+}
+
+void Texture::PrepareForDrawing() const {
+  (void)PremultipliedPixels();
+  (void)IsOpaque();
+}
+
+bool Texture::IsPreparedForDrawing() const noexcept {
+  const Impl& d = *impl_;
+  const std::uint64_t version = d.version.load();
+  return d.isDecoded && d.premultipliedVersion.load() == version && d.opaqueVersion.load() == version;
+}
+
+void Texture::PrepareInBackground(const std::shared_ptr<Texture>& texture, BackgroundJobs& jobs) {
+  if (!texture) return;
+  // Nothing to hold on to for a texture dropped before its turn.
+  jobs.Post([weak = std::weak_ptr<Texture>(texture)] {
+    if (const std::shared_ptr<Texture> held = weak.lock()) held->PrepareForDrawing();
+  });
 }
 
 std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }
@@ -219,6 +247,7 @@ bool Texture::IsSmooth() const noexcept { return impl_->isSmooth; }
 
 bool Texture::UpdatePixels(const std::uint8_t* rgba, std::size_t size) {
   if (!rgba || size != impl_->Decoded().size()) return false;
+  std::lock_guard lock(impl_->derivedMutex);
   std::memcpy(impl_->pixels.data(), rgba, size);
   ++impl_->version;
   return true;
