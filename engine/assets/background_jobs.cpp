@@ -1,8 +1,12 @@
 #include "engine/assets/background_jobs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
+
+BackgroundJobs::BackgroundJobs(int threads)
+    : maxThreads_(static_cast<std::size_t>(std::max(1, threads))) {}
 
 BackgroundJobs::~BackgroundJobs() {
   {
@@ -11,7 +15,7 @@ BackgroundJobs::~BackgroundJobs() {
     queue_.clear();
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void BackgroundJobs::Post(std::function<void()> job) {
@@ -22,7 +26,7 @@ void BackgroundJobs::Post(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (waiting_ == 0 && threads_.size() < maxThreads_) threads_.emplace_back([this] { Run(); });
   }
   wake_.notify_one();
 #endif
@@ -30,26 +34,27 @@ void BackgroundJobs::Post(std::function<void()> job) {
 
 void BackgroundJobs::WaitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return queue_.empty() && !isRunningJob_; });
+  idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
 void BackgroundJobs::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    ++waiting_;
     wake_.wait(lock, [this] { return isStopping_ || !queue_.empty(); });
+    --waiting_;
     if (isStopping_) break;
     std::function<void()> job = std::move(queue_.front());
     queue_.pop_front();
-    isRunningJob_ = true;
+    ++running_;
     lock.unlock();
     job();
     job = nullptr;  // what it held goes here, off the lock
     lock.lock();
-    isRunningJob_ = false;
-    if (queue_.empty()) idle_.notify_all();
+    --running_;
+    if (queue_.empty() && running_ == 0) idle_.notify_all();
   }
-  isRunningJob_ = false;
-  idle_.notify_all();
+  if (running_ == 0) idle_.notify_all();
 }
 
 }  // namespace engine

@@ -76,7 +76,9 @@ void ResourceLoader::UseKinds(std::shared_ptr<const Kinds> kinds) {
 ResourceLoader::~ResourceLoader() = default;
 
 BackgroundJobs& ResourceLoader::Background() {
-  if (!background_) background_ = std::make_unique<BackgroundJobs>();
+  // Two: the first frame's pictures are decoded beside the main thread's start-up, and no one
+  // picture takes long on its own.
+  if (!background_) background_ = std::make_unique<BackgroundJobs>(2);
   return *background_;
 }
 

@@ -46,6 +46,52 @@ std::optional<ImageSize> ReadPngSize(const std::string& path) {
   return ImageSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// A surface's rows as RGBA, from the top. Palette and RGBA images (what the art is) are read
+// straight into the result; anything else goes through SDL's conversion, one copy more.
+std::vector<std::uint8_t> RgbaRows(SDL_Surface& surface, std::string& error) {
+  const auto width = static_cast<std::size_t>(surface.w);
+  const auto height = static_cast<std::size_t>(surface.h);
+  std::vector<std::uint8_t> px;
+  if (surface.format->format == SDL_PIXELFORMAT_INDEX8 && surface.format->palette) {
+    std::array<std::array<std::uint8_t, 4>, 256> colours{};  // indices past the palette: clear
+    const SDL_Palette& palette = *surface.format->palette;
+    for (int i = 0; i < std::min(palette.ncolors, 256); ++i) {
+      const SDL_Color c = palette.colors[i];
+      colours[static_cast<std::size_t>(i)] = {c.r, c.g, c.b, c.a};
+    }
+    // A colour key (tRNS in a paletted PNG without alpha in the palette) is transparent.
+    Uint32 key = 0;
+    if (SDL_GetColorKey(&surface, &key) == 0 && key < 256) colours[key][3] = 0;
+    px.resize(width * height * 4);
+    SDL_LockSurface(&surface);
+    for (std::size_t y = 0; y < height; ++y) {
+      const auto* src = static_cast<const std::uint8_t*>(surface.pixels) +
+                        static_cast<std::ptrdiff_t>(y) * surface.pitch;
+      std::uint8_t* out = px.data() + y * width * 4;
+      for (std::size_t x = 0; x < width; ++x) std::memcpy(out + x * 4, colours[src[x]].data(), 4);
+    }
+    SDL_UnlockSurface(&surface);
+    return px;
+  }
+  SDL_Surface* rgba = &surface;
+  if (surface.format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+      error = SDL_GetError();
+      return {};
+    }
+  }
+  px.resize(width * height * 4);
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (std::size_t y = 0; y < height; ++y)
+    std::memcpy(px.data() + y * width * 4, src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                width * 4);
+  SDL_UnlockSurface(rgba);
+  if (rgba != &surface) SDL_FreeSurface(rgba);
+  return px;
+}
+
 // Reads an image file as RGBA rows; empty (and `error` filled) when it cannot.
 std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& height,
                                       std::string& error) {
@@ -54,25 +100,15 @@ std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& 
     error = "cannot read image '" + path + "': " + IMG_GetError();
     return {};
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  std::string why;
+  std::vector<std::uint8_t> px = RgbaRows(*loaded, why);
+  width = loaded->w;
+  height = loaded->h;
   SDL_FreeSurface(loaded);
-  if (!rgba) {
-    error = "cannot convert image '" + path + "': " + SDL_GetError();
-    return {};
-  }
-  width = rgba->w;
-  height = rgba->h;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) *
-                               static_cast<std::size_t>(height) * 4);
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
-                src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(width) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  if (px.empty()) error = "image '" + path + "' is empty";
+  if (!why.empty())
+    error = "cannot convert image '" + path + "': " + why;
+  else if (px.empty())
+    error = "image '" + path + "' is empty";
   return px;
 }
 }  // namespace
@@ -194,11 +230,17 @@ const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   const std::uint64_t version = d.version.load();
   if (d.premultipliedVersion.load(std::memory_order_relaxed) != version) {
     d.premultiplied.resize(pixels.size());
+    const std::uint8_t* in = pixels.data();
+    std::uint8_t* out = d.premultiplied.data();
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
-      const unsigned a = pixels[i + 3];
+      const unsigned a = in[i + 3];
+      if (a == 255) {  // most texels: the colour stays, and the sum below would give it too
+        std::memcpy(out + i, in + i, 4);
+        continue;
+      }
       for (std::size_t c = 0; c < 3; ++c)
-        d.premultiplied[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
-      d.premultiplied[i + 3] = static_cast<std::uint8_t>(a);
+        out[i + c] = static_cast<std::uint8_t>((in[i + c] * a + 127) / 255);
+      out[i + 3] = static_cast<std::uint8_t>(a);
     }
     d.premultipliedVersion.store(version, std::memory_order_release);
   }

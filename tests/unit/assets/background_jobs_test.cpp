@@ -30,6 +30,20 @@ TEST(BackgroundJobs, RunInTheOrderPostedOffThePostingThread) {
   EXPECT_EQ(order.back(), 50);
 }
 
+TEST(BackgroundJobs, UpToTheirThreadCountRunAtOnce) {
+  engine::BackgroundJobs jobs(2);
+  std::promise<void> secondStarted;
+  bool isFirstDone = false;
+  // With one thread the first would wait for ever.
+  jobs.Post([future = secondStarted.get_future().share(), &isFirstDone] {
+    future.wait();
+    isFirstDone = true;
+  });
+  jobs.Post([&secondStarted] { secondStarted.set_value(); });
+  jobs.WaitIdle();
+  EXPECT_TRUE(isFirstDone);
+}
+
 TEST(BackgroundJobs, GoingAwayDropsWhatHasNotStartedAndWaitsForTheJobRunning) {
   std::promise<void> started, release;
   bool isFirstDone = false, isSecondRun = false;
