@@ -68,11 +68,15 @@ void GameController::Created() {
   isDecodingAhead_ = Context().settings->GetBool(DecodeAheadSetting, true);
   // The scene around us is built and its pictures are loaded, not decoded. The first frame
   // draws them and, on a first launch, the level the play button would open: parse that one
-  // now and have all of them decoded while the rest of the start-up runs.
+  // now and have all of them decoded while the rest of the start-up runs (where that can run
+  // beside it: decoding what may not be shown yet would only slow the start).
   if (engine::ResourceLoader* loader = Context().resources) {
     const std::vector<std::shared_ptr<engine::Texture>> interface = CachedTextures(*loader);
-    PrepareLevel(currentLevelID);
-    DecodeAhead(interface);
+    const std::vector<std::shared_ptr<engine::Texture>> level = ParseLevelAhead(currentLevelID);
+    if (engine::BackgroundJobs::kRunsAside) {
+      DecodeAhead(level);
+      DecodeAhead(interface);
+    }
   }
 }
 
@@ -193,9 +197,11 @@ void GameController::LoadLevel(int id) {
         kPrepareDelay);
 }
 
-void GameController::PrepareLevel(int id) {
+void GameController::PrepareLevel(int id) { DecodeAhead(ParseLevelAhead(id)); }
+
+std::vector<std::shared_ptr<engine::Texture>> GameController::ParseLevelAhead(int id) {
   engine::ResourceLoader* loader = Context().resources;
-  if (!loader) return;
+  if (!loader) return {};
   const std::vector<std::shared_ptr<engine::Texture>> before = CachedTextures(*loader);
   // Quietly: a level that does not load says so when it is asked for.
   std::string error;
@@ -205,7 +211,7 @@ void GameController::PrepareLevel(int id) {
   std::erase_if(brought, [&before](const auto& texture) {
     return std::find(before.begin(), before.end(), texture) != before.end();
   });
-  DecodeAhead(brought);
+  return brought;
 }
 
 void GameController::DecodeAhead(const std::vector<std::shared_ptr<engine::Texture>>& textures) {

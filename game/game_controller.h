@@ -110,6 +110,8 @@ class GameController : public engine::Component {
   // Parses the template of level `id` ahead of its load and has the pictures it brings decoded
   // in the background.
   void PrepareLevel(int id);
+  // The parse, held for the load; returns the pictures it brought that were not loaded yet.
+  std::vector<std::shared_ptr<engine::Texture>> ParseLevelAhead(int id);
   // Has `textures` decoded and made ready for drawing in the background, in that order.
   void DecodeAhead(const std::vector<std::shared_ptr<engine::Texture>>& textures);
   bool isDecodingAhead_ = true;

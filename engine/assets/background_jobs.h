@@ -22,6 +22,13 @@ class BackgroundJobs {
   BackgroundJobs& operator=(const BackgroundJobs&) = delete;
   ~BackgroundJobs();
 
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kRunsAside = false;
+#else
+  // Whether jobs run beside the poster rather than as they are posted.
+  static constexpr bool kRunsAside = true;
+#endif
+
   // Threads start with the jobs, so an owner that never posts costs none.
   void Post(std::function<void()> job);
   // Returns once every job posted so far has run.
