@@ -234,7 +234,7 @@ const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
     std::uint8_t* out = d.premultiplied.data();
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
       const unsigned a = in[i + 3];
-      if (a == 255) {  // most texels: the colour stays, and the sum below would give it too
+      if (a == 255) {  // most texels: the formula below would keep the colour as it is
         std::memcpy(out + i, in + i, 4);
         continue;
       }
