@@ -86,6 +86,26 @@ TEST(TextureFile, ACutBodyDrawsTransparentAtItsSizeAndSaysWhy) {
   EXPECT_NE(errors[0].find(png.filename().string()), std::string::npos) << errors[0];
 }
 
+// Paletted art (the backgrounds) is read into colours; a palette entry the file marks as
+// transparent (a colour key) keeps its colour with no alpha.
+TEST(TextureFile, APaletteImageReadsAsItsColours) {
+  constexpr std::uint8_t kRed[] = {255, 0, 0}, kBlue[] = {0, 128, 255}, kGreen[] = {10, 200, 30};
+  const std::uint8_t* const indices[] = {kRed, kBlue, kGreen, kBlue, kGreen, kGreen, kRed, kBlue};
+  for (const bool isBlueKeyed : {false, true}) {
+    SCOPED_TRACE(isBlueKeyed ? "blue keyed" : "plain");
+    const auto texture = engine::Texture::FromFile(
+        std::string(SPINSIGHT_FIXTURES) + (isBlueKeyed ? "/sprites/palette_key.png" : "/sprites/palette.png"));
+    ASSERT_TRUE(texture);
+    std::vector<std::uint8_t> want;
+    for (const std::uint8_t* colour : indices) {
+      want.insert(want.end(), colour, colour + 3);
+      want.push_back(isBlueKeyed && colour == kBlue ? 0 : 255);
+    }
+    EXPECT_EQ(texture->Pixels(), want);
+    EXPECT_EQ(texture->IsOpaque(), !isBlueKeyed);
+  }
+}
+
 TEST(TextureFile, WhatIsNotAPngIsStillReadOrRefusedAtOnce) {
   engine::Log quiet(false);
   const fs::path fake = TempPng(".png");
