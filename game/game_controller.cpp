@@ -66,18 +66,12 @@ void GameController::Created() {
   instance = this;
   currentLevelID = SectionSettings::CurrentLevel();
   isDecodingAhead_ = Context().settings->GetBool(DecodeAheadSetting, true);
-  // The scene around us is built and its pictures are loaded, not decoded. The first frame
-  // draws them and, on a first launch, the level the play button would open: parse that one
-  // now and have all of them decoded while the rest of the start-up runs (where that can run
-  // beside it: decoding what may not be shown yet would only slow the start).
-  if (engine::ResourceLoader* loader = Context().resources) {
-    const std::vector<std::shared_ptr<engine::Texture>> interface = CachedTextures(*loader);
-    const std::vector<std::shared_ptr<engine::Texture>> level = ParseLevelAhead(currentLevelID);
-    if (engine::BackgroundJobs::kRunsAside) {
-      DecodeAhead(level);
-      DecodeAhead(interface);
-    }
-  }
+  // A first launch goes into this level on the first frame, and the play button opens it: parse
+  // it now and have its pictures decoded while the rest of the start-up runs, where that can
+  // run beside it. The interface's own pictures are left to their first draw: most of them are
+  // not on the first screen, and they would only add to the start's memory.
+  const std::vector<std::shared_ptr<engine::Texture>> pictures = ParseLevelAhead(currentLevelID);
+  if (engine::BackgroundJobs::kRunsAside) DecodeAhead(pictures);
 }
 
 void GameController::Start() {
