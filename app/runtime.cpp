@@ -67,6 +67,8 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   const std::string gameData = FindGameData(options.programPath);
   engine::Settings& settings = world.GetSettings();
   settings.LoadFolder(std::filesystem::path(gameData) / "settings");
+  // Headless frames are not drawn (a screenshot decodes what it shows): nothing to decode ahead.
+  if (rt->isHeadless_) settings.Set(spinsight::GameController::DecodeAheadSetting, "false");
   for (const auto& [key, value] : options.settings) settings.Set(key, value);
 
   world.Install(std::make_unique<engine::Random>(options.seed.value_or(std::random_device{}())));

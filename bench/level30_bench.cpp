@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/core/context.h"
 #include "engine/core/node.h"
@@ -33,6 +34,7 @@ class LevelWorld {
     game->LoadLevel(id);
     // Let the level settle: start hooks, first layout, any entry tween.
     for (int i = 0; i < 240; ++i) Frame();
+    loader.Background().WaitIdle();  // pictures decoded ahead: none is left to run beside the timing
   }
 
   void Frame() { world.Step(); }
@@ -91,6 +93,8 @@ void BM_LevelChangeFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(world.renderer.Pixels().data());
     state.PauseTiming();
     for (int i = 0; i < 90; ++i) world.Frame();
+    // The game's second at rest is real time: the next level's pictures are decoded by then.
+    world.loader.Background().WaitIdle();
     state.ResumeTiming();
   }
   if (!world.game->currentLevel) state.SkipWithError("the level did not load");

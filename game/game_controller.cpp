@@ -1,11 +1,14 @@
 #include "game/game_controller.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "audio/sound_manager.h"
+#include "engine/assets/background_jobs.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
@@ -14,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -44,6 +48,14 @@ constexpr float kReferenceAspect = 0.56f;  // a 9:16 screen, rounded
 
 int Clamp(int level) { return std::clamp(level, 0, SectionSettings::TotalLevel); }
 
+// The textures of the sprites and pictures `loader` holds.
+std::vector<std::shared_ptr<engine::Texture>> CachedTextures(const engine::ResourceLoader& loader) {
+  std::vector<std::shared_ptr<engine::Texture>> out = loader.CachedAssets<engine::Texture>();
+  for (const auto& sprite : loader.CachedAssets<engine::Sprite>())
+    if (sprite->texture) out.push_back(sprite->texture);
+  return out;
+}
+
 UIController* Ui() { return UIController::instance; }
 GamePlay* Bar() { return Ui() ? Ui()->gamePlay : nullptr; }
 
@@ -53,6 +65,13 @@ void GameController::Created() {
   Context().input->SetMultiTouch(false);
   instance = this;
   currentLevelID = SectionSettings::CurrentLevel();
+  isDecodingAhead_ = Context().settings->GetBool(DecodeAheadSetting, true);
+  // A first launch goes into this level on the first frame, and the play button opens it: parse
+  // it now and have its pictures decoded while the rest of the start-up runs, where that can
+  // run beside it. The interface's own pictures are left to their first draw: most of them are
+  // not on the first screen, and they would only add to the start's memory.
+  const std::vector<std::shared_ptr<engine::Texture>> pictures = ParseLevelAhead(currentLevelID);
+  if (engine::BackgroundJobs::kRunsAside) DecodeAhead(pictures);
 }
 
 void GameController::Start() {
@@ -172,21 +191,28 @@ void GameController::LoadLevel(int id) {
         kPrepareDelay);
 }
 
-void GameController::PrepareLevel(int id) {
+void GameController::PrepareLevel(int id) { DecodeAhead(ParseLevelAhead(id)); }
+
+std::vector<std::shared_ptr<engine::Texture>> GameController::ParseLevelAhead(int id) {
   engine::ResourceLoader* loader = Context().resources;
-  if (!loader) return;
-  const auto before = loader->CachedAssets<engine::Sprite>();
+  if (!loader) return {};
+  const std::vector<std::shared_ptr<engine::Texture>> before = CachedTextures(*loader);
   // Quietly: a level that does not load says so when it is asked for.
   std::string error;
   nextTemplate_ = loader->LoadTemplate(LevelPath + std::to_string(id), &error);
   nextTemplateID_ = nextTemplate_ ? id : 0;
-  for (const auto& sprite : loader->CachedAssets<engine::Sprite>()) {
-    if (!sprite->texture || std::find(before.begin(), before.end(), sprite) != before.end())
-      continue;
-    // What the first draw would do.
-    (void)sprite->texture->PremultipliedPixels();
-    (void)sprite->texture->IsOpaque();
-  }
+  std::vector<std::shared_ptr<engine::Texture>> brought = CachedTextures(*loader);
+  std::erase_if(brought, [&before](const auto& texture) {
+    return std::find(before.begin(), before.end(), texture) != before.end();
+  });
+  return brought;
+}
+
+void GameController::DecodeAhead(const std::vector<std::shared_ptr<engine::Texture>>& textures) {
+  if (!isDecodingAhead_ || textures.empty()) return;
+  engine::BackgroundJobs& jobs = Context().resources->Background();
+  for (const auto& texture : textures)
+    if (!texture->IsPreparedForDrawing()) engine::Texture::PrepareInBackground(texture, jobs);
 }
 
 void GameController::DestroyLevel() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/kind.h"
@@ -11,6 +12,7 @@ namespace engine {
 class CanvasScaler;
 class Node;
 class Template;
+class Texture;
 }  // namespace engine
 
 namespace spinsight {
@@ -50,6 +52,9 @@ class GameController : public engine::Component {
   // Whether each load prepares the level after it in idle time (see PrepareLevel); a tool that
   // reloads one level over and over and never draws turns it off.
   bool isPreparingNextLevel = true;
+  // The setting that says whether pictures are decoded in the background before their first
+  // draw (on unless set false: where nothing is drawn, e.g. headless).
+  static constexpr const char* DecodeAheadSetting = "decode_pictures_ahead";
 
   // Loads level `id` under levelParent. A number without a loadable template logs one error
   // and opens the level list on the next frame instead; progress is left as it is.
@@ -102,8 +107,14 @@ class GameController : public engine::Component {
 
   // Counts loads, so that a delayed step meant for one level never acts on the next.
   std::uint64_t loadSerial_ = 0;
-  // Parses the template of level `id` ahead of its load and decodes the pictures it brings.
+  // Parses the template of level `id` ahead of its load and has the pictures it brings decoded
+  // in the background.
   void PrepareLevel(int id);
+  // The parse, held for the load; returns the pictures it brought that were not loaded yet.
+  std::vector<std::shared_ptr<engine::Texture>> ParseLevelAhead(int id);
+  // Has `textures` decoded and made ready for drawing in the background, in that order.
+  void DecodeAhead(const std::vector<std::shared_ptr<engine::Texture>>& textures);
+  bool isDecodingAhead_ = true;
   // The templates of the level in play and of the one after it, held through the old level's
   // unloading, so that a restart or the next level is not parsed (nor its pictures decoded)
   // in the frame that loads it.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/assets/template.h"
 #include "engine/assets/template_parser.h"
 #include "engine/platform/log.h"
@@ -73,6 +74,13 @@ void ResourceLoader::UseKinds(std::shared_ptr<const Kinds> kinds) {
 }
 
 ResourceLoader::~ResourceLoader() = default;
+
+BackgroundJobs& ResourceLoader::Background() {
+  // Two: the first frame's pictures are decoded beside the main thread's start-up, and no one
+  // picture takes long on its own.
+  if (!background_) background_ = std::make_unique<BackgroundJobs>(2);
+  return *background_;
+}
 
 void ResourceLoader::ReportError(const std::string& line) const {
   if (log_)

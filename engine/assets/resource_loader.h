@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class BackgroundJobs;
 class Log;
 class Node;
 class Template;
@@ -117,6 +118,11 @@ class ResourceLoader {
   // Reads a whole file under the data root; false (and nothing logged) when missing.
   [[nodiscard]] bool ReadText(std::string_view path, std::string& out) const;
 
+  // --- ahead of use
+  // Where assets finish loading off this thread (a picture's pixels); joined when the loader
+  // goes. Jobs must not touch the loader itself.
+  [[nodiscard]] BackgroundJobs& Background();
+
  private:
   template <class T>
   static AssetLoaderEntry Erase(AssetLoaderFn<T> fn, std::vector<std::string> extensions) {
@@ -134,6 +140,7 @@ class ResourceLoader {
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;  // by file
   std::map<std::string, std::string, std::less<>> resolved_;  // resource path -> file
   std::vector<std::string> listLoading_;                      // nesting guard
+  std::unique_ptr<BackgroundJobs> background_;  // last: its jobs end before anything above goes
 };
 
 namespace detail {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/platform/log.h"
 #include "engine/render/texture_impl.h"
 
@@ -45,6 +46,52 @@ std::optional<ImageSize> ReadPngSize(const std::string& path) {
   return ImageSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// A surface's rows as RGBA, from the top. Palette and RGBA images (what the art is) are read
+// straight into the result; anything else goes through SDL's conversion, one copy more.
+std::vector<std::uint8_t> RgbaRows(SDL_Surface& surface, std::string& error) {
+  const auto width = static_cast<std::size_t>(surface.w);
+  const auto height = static_cast<std::size_t>(surface.h);
+  std::vector<std::uint8_t> px;
+  if (surface.format->format == SDL_PIXELFORMAT_INDEX8 && surface.format->palette) {
+    std::array<std::array<std::uint8_t, 4>, 256> colours{};  // indices past the palette: clear
+    const SDL_Palette& palette = *surface.format->palette;
+    for (int i = 0; i < std::min(palette.ncolors, 256); ++i) {
+      const SDL_Color c = palette.colors[i];
+      colours[static_cast<std::size_t>(i)] = {c.r, c.g, c.b, c.a};
+    }
+    // A colour key (tRNS in a paletted PNG without alpha in the palette) is transparent.
+    Uint32 key = 0;
+    if (SDL_GetColorKey(&surface, &key) == 0 && key < 256) colours[key][3] = 0;
+    px.resize(width * height * 4);
+    SDL_LockSurface(&surface);
+    for (std::size_t y = 0; y < height; ++y) {
+      const auto* src = static_cast<const std::uint8_t*>(surface.pixels) +
+                        static_cast<std::ptrdiff_t>(y) * surface.pitch;
+      std::uint8_t* out = px.data() + y * width * 4;
+      for (std::size_t x = 0; x < width; ++x) std::memcpy(out + x * 4, colours[src[x]].data(), 4);
+    }
+    SDL_UnlockSurface(&surface);
+    return px;
+  }
+  SDL_Surface* rgba = &surface;
+  if (surface.format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+      error = SDL_GetError();
+      return {};
+    }
+  }
+  px.resize(width * height * 4);
+  SDL_LockSurface(rgba);
+  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (std::size_t y = 0; y < height; ++y)
+    std::memcpy(px.data() + y * width * 4, src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                width * 4);
+  SDL_UnlockSurface(rgba);
+  if (rgba != &surface) SDL_FreeSurface(rgba);
+  return px;
+}
+
 // Reads an image file as RGBA rows; empty (and `error` filled) when it cannot.
 std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& height,
                                       std::string& error) {
@@ -53,25 +100,15 @@ std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& 
     error = "cannot read image '" + path + "': " + IMG_GetError();
     return {};
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  std::string why;
+  std::vector<std::uint8_t> px = RgbaRows(*loaded, why);
+  width = loaded->w;
+  height = loaded->h;
   SDL_FreeSurface(loaded);
-  if (!rgba) {
-    error = "cannot convert image '" + path + "': " + SDL_GetError();
-    return {};
-  }
-  width = rgba->w;
-  height = rgba->h;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(width) *
-                               static_cast<std::size_t>(height) * 4);
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
-                src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(width) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  if (px.empty()) error = "image '" + path + "' is empty";
+  if (!why.empty())
+    error = "cannot convert image '" + path + "': " + why;
+  else if (px.empty())
+    error = "image '" + path + "' is empty";
   return px;
 }
 }  // namespace
@@ -91,6 +128,7 @@ std::vector<std::uint8_t>& Texture::Impl::Decoded() {
     }
     pixels = std::move(px);
     file.clear();
+    isDecoded = true;
   });
   return pixels;
 }
@@ -136,6 +174,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
   impl->width = width;
   impl->height = height;
   impl->pixels = std::move(rgba);
+  impl->isDecoded = true;
   impl->serial = NextSerial();
   return std::shared_ptr<Texture>(new Texture(std::move(impl)));
 }
@@ -185,31 +224,62 @@ int Texture::Height() const noexcept { return impl_->height; }
 const std::vector<std::uint8_t>& Texture::Pixels() const { return impl_->Decoded(); }
 const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   Impl& d = *impl_;
-  d.Decoded();
-  if (d.premultipliedVersion != d.version) {
-    d.premultiplied.resize(d.pixels.size());
-    for (std::size_t i = 0; i < d.pixels.size(); i += 4) {
-      const unsigned a = d.pixels[i + 3];
+  const std::vector<std::uint8_t>& pixels = d.Decoded();
+  if (d.premultipliedVersion.load(std::memory_order_acquire) == d.version.load()) return d.premultiplied;
+  std::lock_guard lock(d.derivedMutex);
+  const std::uint64_t version = d.version.load();
+  if (d.premultipliedVersion.load(std::memory_order_relaxed) != version) {
+    d.premultiplied.resize(pixels.size());
+    const std::uint8_t* in = pixels.data();
+    std::uint8_t* out = d.premultiplied.data();
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      const unsigned a = in[i + 3];
+      if (a == 255) {  // most texels: the formula below would keep the colour as it is
+        std::memcpy(out + i, in + i, 4);
+        continue;
+      }
       for (std::size_t c = 0; c < 3; ++c)
-        d.premultiplied[i + c] = static_cast<std::uint8_t>((d.pixels[i + c] * a + 127) / 255);
-      d.premultiplied[i + 3] = static_cast<std::uint8_t>(a);
+        out[i + c] = static_cast<std::uint8_t>((in[i + c] * a + 127) / 255);
+      out[i + 3] = static_cast<std::uint8_t>(a);
     }
-    d.premultipliedVersion = d.version;
+    d.premultipliedVersion.store(version, std::memory_order_release);
   }
   return d.premultiplied;
 }
 
 bool Texture::IsOpaque() const {
   Impl& d = *impl_;
-  if (d.opaqueVersion != d.version) {
-    // Read through Decoded(): an image not decoded yet has no pixels to judge.
-    const std::vector<std::uint8_t>& pixels = d.Decoded();
+  if (d.opaqueVersion.load(std::memory_order_acquire) == d.version.load()) return d.isOpaque;
+  // Read through Decoded(): an image not decoded yet has no pixels to judge.
+  const std::vector<std::uint8_t>& pixels = d.Decoded();
+  std::lock_guard lock(d.derivedMutex);
+  const std::uint64_t version = d.version.load();
+  if (d.opaqueVersion.load(std::memory_order_relaxed) != version) {
     unsigned all = 255;
     for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
     d.isOpaque = !pixels.empty() && all == 255;
-    d.opaqueVersion = d.version;
+    d.opaqueVersion.store(version, std::memory_order_release);
   }
   return d.isOpaque;
+}
+
+void Texture::PrepareForDrawing() const {
+  (void)PremultipliedPixels();
+  (void)IsOpaque();
+}
+
+bool Texture::IsPreparedForDrawing() const noexcept {
+  const Impl& d = *impl_;
+  const std::uint64_t version = d.version.load();
+  return d.isDecoded && d.premultipliedVersion.load() == version && d.opaqueVersion.load() == version;
+}
+
+void Texture::PrepareInBackground(const std::shared_ptr<Texture>& texture, BackgroundJobs& jobs) {
+  if (!texture) return;
+  // Nothing to hold on to for a texture dropped before its turn.
+  jobs.Post([weak = std::weak_ptr<Texture>(texture)] {
+    if (const std::shared_ptr<Texture> held = weak.lock()) held->PrepareForDrawing();
+  });
 }
 
 std::uint64_t Texture::Serial() const noexcept { return impl_->serial; }
@@ -219,6 +289,7 @@ bool Texture::IsSmooth() const noexcept { return impl_->isSmooth; }
 
 bool Texture::UpdatePixels(const std::uint8_t* rgba, std::size_t size) {
   if (!rgba || size != impl_->Decoded().size()) return false;
+  std::lock_guard lock(impl_->derivedMutex);
   std::memcpy(impl_->pixels.data(), rgba, size);
   ++impl_->version;
   return true;

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class BackgroundJobs;
 class Log;
 
 // Pixels in memory (RGBA, 8 bits a channel, straight alpha, first row at the top). Renderers
@@ -37,6 +38,14 @@ class Texture {
   [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
   // Every texel fully opaque (worked out on first use after a change).
   [[nodiscard]] bool IsOpaque() const;
+  // Does now what the first draw would (decodes, premultiplies, judges opacity), on any
+  // thread; a draw meanwhile waits for what it needs instead of doing it twice.
+  void PrepareForDrawing() const;
+  // Nothing is left for the next draw to work out.
+  [[nodiscard]] bool IsPreparedForDrawing() const noexcept;
+  // PrepareForDrawing on `jobs`' thread; a texture dropped before its turn is skipped. Not for
+  // textures changed by UpdatePixels, which the drawing thread alone touches.
+  static void PrepareInBackground(const std::shared_ptr<Texture>& texture, BackgroundJobs& jobs);
   // Replaces the pixels (same size; a mismatch is ignored and returns false), e.g. a video frame.
   bool UpdatePixels(const std::uint8_t* rgba, std::size_t size);
   // Smooth (bilinear) scaling when the renderer supports it; off draws nearest texels.

@@ -1,5 +1,6 @@
 #pragma once
 // Private to engine/render.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -14,14 +15,20 @@ struct Texture::Impl {
   std::vector<std::uint8_t> pixels;  // read through Decoded(): empty until a file is decoded
   std::string file;                  // a PNG whose pixels are not read yet, or empty
   std::once_flag decodeOnce;
+  std::atomic<bool> isDecoded{false};  // set once `pixels` holds what the file gave
   std::uint64_t serial = 0;
-  std::uint64_t version = 0;
+  // Written under `derivedMutex` (UpdatePixels); read anywhere.
+  std::atomic<std::uint64_t> version{0};
   bool isSmooth = true;
+  // What is worked out from the pixels, once per version, by whichever thread asks first
+  // (a draw, or a background preparation): made under `derivedMutex`, and read without it
+  // once its version is stored.
+  std::mutex derivedMutex;
   std::vector<std::uint8_t> premultiplied;
-  std::uint64_t premultipliedVersion = ~std::uint64_t{0};
+  std::atomic<std::uint64_t> premultipliedVersion{~std::uint64_t{0}};
   // Every texel's alpha is 255, as of opaqueVersion.
-  bool isOpaque = false;
-  std::uint64_t opaqueVersion = ~std::uint64_t{0};
+  std::atomic<bool> isOpaque{false};
+  std::atomic<std::uint64_t> opaqueVersion{~std::uint64_t{0}};
 
   // The pixels, decoded from the file on first use (by any thread).
   std::vector<std::uint8_t>& Decoded();

@@ -1,12 +1,18 @@
 // Loading a level: the instance and its bookkeeping, the free hint of the first two levels,
-// and numbers that have no playable template.
+// numbers that have no playable template, and the preparation that takes the parse and the
+// picture decoding out of the frame that loads a level.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/assets/background_jobs.h"
 #include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
+#include "engine/platform/settings.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "flow_scene.h"
 
@@ -14,6 +20,16 @@ namespace {
 
 class FlowLoad : public flowtest::FlowScene {
  protected:
+  // The one picture among the fixture levels, Level_6's.
+  [[nodiscard]] std::shared_ptr<engine::Texture> PictureOfLevel6() const {
+    const auto sprite = h->resources.Load<engine::Sprite>("sprites/hand");
+    return sprite ? sprite->texture : nullptr;
+  }
+  [[nodiscard]] std::shared_ptr<engine::Texture> DrawnPicture() const {
+    engine::Node* node = game->currentLevelNode ? game->currentLevelNode->Find("Picture") : nullptr;
+    const auto* drawer = node ? node->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return drawer && drawer->sprite ? drawer->sprite->texture : nullptr;
+  }
   [[nodiscard]] int LoadErrors() const {
     int n = 0;
     for (const auto& line : h->listErrors)
@@ -143,15 +159,16 @@ TEST_F(FlowLoad, AStoredLevelWithoutATemplateLeadsToTheListAtStartUp) {
 }
 
 // A second into a level the next one is parsed ahead and held, so its load takes that parse
-// instead of reading the file again after the old level's unloading; a tool that turns the
-// preparation off gets a fresh parse. A next level that cannot load stays quiet until asked for.
+// instead of reading the file again after the old level's unloading, and the picture it brings
+// is decoded in the background by then; a tool that turns the preparation off gets a fresh
+// parse. A next level that cannot load stays quiet until asked for.
 struct PrepareCase {
   bool isPreparing;
   double rest;
-  bool isParseKept;
+  bool isPrepared;
 };
 
-TEST_F(FlowLoad, TheNextLevelIsParsedWhileThisOneRestsAndItsLoadTakesThatParse) {
+TEST_F(FlowLoad, TheNextLevelIsPreparedWhileThisOneRestsAndItsLoadTakesThat) {
   const PrepareCase cases[] = {{true, 1.1, true}, {true, 0.5, false}, {false, 1.1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "preparing " << c.isPreparing << ", rest " << c.rest);
@@ -159,12 +176,18 @@ TEST_F(FlowLoad, TheNextLevelIsParsedWhileThisOneRestsAndItsLoadTakesThatParse) 
     game->isPreparingNextLevel = c.isPreparing;
     Play(5);
     h->RunFor(c.rest);
+    h->resources.Background().WaitIdle();
     const std::weak_ptr<const engine::Template> ahead =
         h->resources.LoadTemplate("Levels/Level_6");
+    const std::shared_ptr<engine::Texture> picture = PictureOfLevel6();
+    EXPECT_EQ(picture->IsPreparedForDrawing(), c.isPrepared);
     game->LoadLevel(6);
     h->Frame();
     EXPECT_EQ(LoadedName(), "Level_6");
-    EXPECT_EQ(!ahead.expired(), c.isParseKept);
+    EXPECT_EQ(!ahead.expired(), c.isPrepared);
+    if (c.isPrepared) {
+      EXPECT_EQ(DrawnPicture(), picture) << "the load uses the texture decoded ahead";
+    }
   }
 
   Boot(30, 6);
@@ -174,6 +197,35 @@ TEST_F(FlowLoad, TheNextLevelIsParsedWhileThisOneRestsAndItsLoadTakesThatParse) 
   EXPECT_EQ(h->listErrors.size(), errors) << h->listErrors.back();
   game->LoadLevel(7);  // a damaged file
   EXPECT_EQ(LoadErrors(), 1);
+}
+
+// Before the first frame the level the play button (or a first launch) opens is parsed, and
+// its pictures decoded in the background unless the setting says nothing is drawn.
+TEST_F(FlowLoad, TheStoredLevelIsPreparedBeforeTheFirstFrame) {
+  for (const bool isDecodingAhead : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "decoding ahead " << isDecodingAhead);
+    h.reset();
+    h = std::make_unique<flowtest::Harness>();
+    h->prefs.SetInt("FirstOpenKey", 0);
+    h->prefs.SetInt("CurrentLevelKey", 6);
+    if (!isDecodingAhead)
+      h->world.GetSettings().Set(spinsight::GameController::DecodeAheadSetting, "false");
+    root = h->Instantiate("scene.json");
+    ASSERT_NE(root, nullptr);
+    game = spinsight::GameController::instance;
+    ui = spinsight::UIController::instance;
+    h->resources.Background().WaitIdle();
+    const std::weak_ptr<const engine::Template> ahead =
+        h->resources.LoadTemplate("Levels/Level_6");
+    const std::shared_ptr<engine::Texture> picture = PictureOfLevel6();
+    EXPECT_EQ(picture->IsPreparedForDrawing(), isDecodingAhead);
+    h->Frame();
+    ui->OnPlayButtonClick();
+    h->RunFor(1);
+    EXPECT_EQ(LoadedName(), "Level_6");
+    EXPECT_FALSE(ahead.expired()) << "the load took the parse made at start";
+    EXPECT_EQ(DrawnPicture(), picture);
+  }
 }
 
 }  // namespace
