@@ -22,6 +22,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level_stars.h"
 #include "game/section_settings.h"
@@ -32,6 +33,8 @@
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
 #include "ui/notice.h"
+#include "ui/rate_controller.h"
+#include "ui/rate_popup.h"
 #include "ui/ui_controller.h"
 #include "ui/win_popup.h"
 
@@ -191,7 +194,26 @@ void GameController::LoadLevel(int id) {
         kPrepareDelay);
 }
 
-void GameController::PrepareLevel(int id) { DecodeAhead(ParseLevelAhead(id)); }
+void GameController::PrepareLevel(int id) {
+  DecodeAhead(ParseLevelAhead(id));
+  DecodeAhead(EndOfLevelPictures());
+}
+
+// The popups that close a level (the win popup, the rating prompt after it): their pictures
+// decoded beside play, so the frame that first shows them does not wait for them.
+std::vector<std::shared_ptr<engine::Texture>> GameController::EndOfLevelPictures() const {
+  std::vector<const engine::Node*> popups;
+  if (Ui() && Ui()->winPopup) popups.push_back(Ui()->winPopup->GetNode());
+  if (RateController::instance && RateController::instance->ratePopup)
+    popups.push_back(RateController::instance->ratePopup->GetNode());
+  std::vector<std::shared_ptr<engine::Texture>> pictures;
+  for (const engine::Node* popup : popups) {
+    if (!popup) continue;
+    for (const engine::Image* image : popup->GetComponentsInChildren<engine::Image>(true))
+      if (image->sprite && image->sprite->texture) pictures.push_back(image->sprite->texture);
+  }
+  return pictures;
+}
 
 std::vector<std::shared_ptr<engine::Texture>> GameController::ParseLevelAhead(int id) {
   engine::ResourceLoader* loader = Context().resources;

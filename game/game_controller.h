@@ -107,13 +107,15 @@ class GameController : public engine::Component {
 
   // Counts loads, so that a delayed step meant for one level never acts on the next.
   std::uint64_t loadSerial_ = 0;
-  // Parses the template of level `id` ahead of its load and has the pictures it brings decoded
-  // in the background.
+  // Parses the template of level `id` ahead of its load and has the pictures it brings, and
+  // those of the popups that close a level, decoded in the background.
   void PrepareLevel(int id);
   // The parse, held for the load; returns the pictures it brought that were not loaded yet.
   std::vector<std::shared_ptr<engine::Texture>> ParseLevelAhead(int id);
   // Has `textures` decoded and made ready for drawing in the background, in that order.
   void DecodeAhead(const std::vector<std::shared_ptr<engine::Texture>>& textures);
+  // The pictures of the popups that close a level.
+  [[nodiscard]] std::vector<std::shared_ptr<engine::Texture>> EndOfLevelPictures() const;
   bool isDecodingAhead_ = true;
   // The templates of the level in play and of the one after it, held through the old level's
   // unloading, so that a restart or the next level is not parsed (nor its pictures decoded)

@@ -11,16 +11,21 @@ PixelBox ClipBox(PixelRect r, int height) {
           static_cast<int>(std::lround(r.x + r.width)), static_cast<int>(std::lround(h - r.y))};
 }
 
-PixelBox QuadBox(const Affine& quad, int width, int height) {
-  float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
-  float minY = minX, maxY = maxX;
+QuadExtent ExtentOf(const Affine& quad) {
+  QuadExtent e{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
   for (const Vec3 p : {quad.Apply({0, 0, 0}), quad.Apply({1, 0, 0}), quad.Apply({1, 1, 0}),
                        quad.Apply({0, 1, 0})}) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
+    e.minX = std::min(e.minX, p.x);
+    e.maxX = std::max(e.maxX, p.x);
+    e.minY = std::min(e.minY, p.y);
+    e.maxY = std::max(e.maxY, p.y);
   }
+  return e;
+}
+
+PixelBox QuadBox(const Affine& quad, int width, int height) {
+  const auto [minX, minY, maxX, maxY] = ExtentOf(quad);
   const PixelBox screen{0, 0, width, height};
   // Far off screen (or not a number): nothing on it.
   const float limit = 4.0f * static_cast<float>(std::max(width, height)) + 4.0f;

@@ -29,6 +29,11 @@ struct PixelBox {
   constexpr bool operator==(const PixelBox&) const = default;
 };
 
+// The smallest upright rectangle holding a quad's corners, in screen pixels (y up).
+struct QuadExtent {
+  float minX, minY, maxX, maxY;
+};
+[[nodiscard]] QuadExtent ExtentOf(const Affine& quad);
 // The pixels a clip rectangle (screen pixels, y up) keeps on a screen `height` rows high.
 [[nodiscard]] PixelBox ClipBox(PixelRect rect, int height);
 // The pixels whose centres `quad` may cover on a width × height screen, with a pixel to spare

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -271,15 +270,7 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   ++draws_;
   const PixelBox clip = CurrentClip();
   const float h = static_cast<float>(height_);
-  float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
-  float minX = minY, maxX = maxY;
-  for (const Vec3 p : {quad.Apply({0, 0, 0}), quad.Apply({1, 0, 0}), quad.Apply({1, 1, 0}),
-                       quad.Apply({0, 1, 0})}) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
+  const auto [minX, minY, maxX, maxY] = ExtentOf(quad);
   // Wholly beside the clip (with a pixel to spare): no row would find a pixel.
   if (maxX < static_cast<float>(clip.x0) - 1.0f || minX > static_cast<float>(clip.x1) + 1.0f) return;
   // Rows count down from the top; a row's centre is at y = h - row - 0.5.

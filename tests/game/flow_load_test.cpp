@@ -25,6 +25,10 @@ class FlowLoad : public flowtest::FlowScene {
     const auto sprite = h->resources.Load<engine::Sprite>("sprites/hand");
     return sprite ? sprite->texture : nullptr;
   }
+  [[nodiscard]] std::shared_ptr<engine::Texture> WinPopupPicture() const {
+    const auto sprite = h->resources.Load<engine::Sprite>("sprites/arrow_quarter");
+    return sprite ? sprite->texture : nullptr;
+  }
   [[nodiscard]] std::shared_ptr<engine::Texture> DrawnPicture() const {
     engine::Node* node = game->currentLevelNode ? game->currentLevelNode->Find("Picture") : nullptr;
     const auto* drawer = node ? node->GetComponent<engine::SpriteRenderer>() : nullptr;
@@ -160,7 +164,7 @@ TEST_F(FlowLoad, AStoredLevelWithoutATemplateLeadsToTheListAtStartUp) {
 
 // A second into a level the next one is parsed ahead and held, so its load takes that parse
 // instead of reading the file again after the old level's unloading, and the picture it brings
-// is decoded in the background by then; a tool that turns the preparation off gets a fresh
+// (and the win popup's) is decoded in the background by then; a tool that turns the preparation off gets a fresh
 // parse. A next level that cannot load stays quiet until asked for.
 struct PrepareCase {
   bool isPreparing;
@@ -181,6 +185,7 @@ TEST_F(FlowLoad, TheNextLevelIsPreparedWhileThisOneRestsAndItsLoadTakesThat) {
         h->resources.LoadTemplate("Levels/Level_6");
     const std::shared_ptr<engine::Texture> picture = PictureOfLevel6();
     EXPECT_EQ(picture->IsPreparedForDrawing(), c.isPrepared);
+    EXPECT_EQ(WinPopupPicture()->IsPreparedForDrawing(), c.isPrepared) << "the win popup's picture";
     game->LoadLevel(6);
     h->Frame();
     EXPECT_EQ(LoadedName(), "Level_6");
