@@ -78,6 +78,28 @@ void BM_Level30SoftwareRender(benchmark::State& state) {
 }
 BENCHMARK(BM_Level30SoftwareRender)->Unit(benchmark::kMillisecond);
 
+// The same with the camera a hair further on every frame: no picture lands on texel centres
+// (each is sampled between texels) and nothing drawn before can be reused, as while the view
+// zooms. Shown for what it costs, beside the resting level above.
+void BM_Level30SoftwareRenderMoved(benchmark::State& state) {
+  LevelWorld world(30);
+  if (!world.game->currentLevel) {
+    state.SkipWithError("level 30 did not load");
+    return;
+  }
+  engine::Node* cameraNode = world.camera->GetNode();
+  float x = 0;
+  for (auto _ : state) {
+    x += 1e-4f;
+    cameraNode->SetPosition({x, 0, -10});
+    world.camera->Render();
+    world.renderer.EndFrame();
+    benchmark::DoNotOptimize(world.renderer.Pixels().data());
+  }
+  state.SetLabel("720x1280");
+}
+BENCHMARK(BM_Level30SoftwareRenderMoved)->Unit(benchmark::kMillisecond);
+
 // Every level in turn, as the Next button loads them, each load followed by 1.5 s at rest as
 // a player's click comes after the win; only the load and its first frame (stepped and drawn)
 // are timed.
