@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -442,8 +441,9 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
   Raster(quad, sample);
 }
 
+template <class Sample>
 bool SoftwareRenderer::DrawKept(const Texture& texture, PixelRect source, const Affine& quad,
-                                const std::function<void()>& sample) {
+                                const Sample& sample) {
   // Worth a screen-sized copy only for large pictures (backgrounds, full-screen art).
   if (QuadBox(quad, width_, height_).Area() * 8 < static_cast<std::int64_t>(width_) * height_) return false;
   const PixelBox clip = CurrentClip();
@@ -479,7 +479,8 @@ bool SoftwareRenderer::DrawKept(const Texture& texture, PixelRect source, const 
 }
 
 // The whole draw, whatever the rows and draw area, into the kept screen.
-void SoftwareRenderer::Fill(Kept& kept, const std::function<void()>& sample) {
+template <class Sample>
+void SoftwareRenderer::Fill(Kept& kept, const Sample& sample) {
   kept.pixels.resize(pixels_.size());
   kept.spans.assign(static_cast<std::size_t>(height_), {0, 0});
   const RowSpan rows = rows_;

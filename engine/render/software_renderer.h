@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -73,9 +72,10 @@ class SoftwareRenderer final : public Renderer {
   };
   // Draws from the kept pixels (keeping them first when this draw was seen last time);
   // false when the draw is not kept and must be sampled as usual.
-  bool DrawKept(const Texture& texture, PixelRect source, const Affine& quad,
-                const std::function<void()>& sample);
-  void Fill(Kept& kept, const std::function<void()>& sample);
+  template <class Sample>
+  bool DrawKept(const Texture& texture, PixelRect source, const Affine& quad, const Sample& sample);
+  template <class Sample>
+  void Fill(Kept& kept, const Sample& sample);
   void CopyKept(const Kept& kept);
 
   int width_, height_;
