@@ -29,12 +29,10 @@ struct Step {
 
 // The checker's winning line for a level, as turns and waits.
 std::vector<Step> Solution(int level) {
-  const auto out = std::filesystem::path(::testing::TempDir()) / ("keys_solution_" + std::to_string(level));
-  const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --solution " +
-                          std::to_string(level) + " > '" + out.string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << e2e::Slurp(out);
+  const std::string line = e2e::CheckerSolution(level);
+  EXPECT_FALSE(line.empty()) << "the checker gave no line for level " << level;
   std::vector<Step> steps;
-  std::istringstream lines(e2e::Slurp(out));
+  std::istringstream lines(line);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     std::string word;

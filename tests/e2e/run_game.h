@@ -35,6 +35,21 @@ inline std::filesystem::path FreshDataDir(const std::string& name) {
   return dir;
 }
 
+#ifdef SPINSIGHT_LEVELS_BINARY
+// The level checker's winning line of `level` (script lines, with its comment line); empty
+// when the checker fails. Read through a pipe: tests running side by side share no file.
+inline std::string CheckerSolution(int level) {
+  const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --solution " +
+                          std::to_string(level) + " 2>/dev/null";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  return ::pclose(pipe) == 0 ? out : std::string();
+}
+#endif
+
 inline std::string Slurp(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;

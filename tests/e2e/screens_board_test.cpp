@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include <unistd.h>
-
+#include "run_game.h"
 #include "screens_picture.h"
 #include "screens_rig.h"
 
@@ -35,18 +32,7 @@ bool IsInkOrLetter(const e2e_screens::Rgb& c) {
 const char* kOpenLevel = "wait 0.5\nclick MainMenu/PlayButton\nwait 1.5\n";
 
 // The level checker's winning line of level `id`, as script lines.
-std::string WinningLine(int id) {
-  // One file per test process: CTest runs this file's tests side by side.
-  const auto out = std::filesystem::path(::testing::TempDir()) /
-                   ("board_solution_" + std::to_string(::getpid()) + "_" + std::to_string(id) + ".txt");
-  const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --solution " +
-                          std::to_string(id) + " > '" + out.string() + "' 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return {};
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string WinningLine(int id) { return e2e::CheckerSolution(id); }
 
 // One frame a line, `count` times, each followed by `after`.
 std::string EachFrame(int count, const std::string& after) {

@@ -3,8 +3,6 @@
 // main menu, the best kept across launches, and a restart that shows no interstitial.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -21,13 +19,7 @@ using e2e::WinButtonsShown;
 using Prefs = std::vector<std::pair<std::string, std::string>>;
 
 // The checker's shortest winning line of `level`, as script lines.
-std::string Solution(int level) {
-  const auto out = std::filesystem::path(::testing::TempDir()) /
-                   ("stars_solution_" + std::to_string(level) + ".txt");
-  const std::string cmd = std::string("'") + SPINSIGHT_LEVELS_BINARY + "' --solution " +
-                          std::to_string(level) + " > '" + out.string() + "' 2>&1";
-  return std::system(cmd.c_str()) == 0 ? e2e::Slurp(out) : std::string();
-}
+std::string Solution(int level) { return e2e::CheckerSolution(level); }
 
 // Level 1's only spin starts open to the left and wins once it opens upwards.
 constexpr const char* kLevel1InThree = "turn Spin1 90\nwait 0.5\nturn Spin1 90\nwait 0.5\n"
