@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
                                        argc > 0 ? argv[0] : "spinsight", launch, std::cout, std::cerr,
                                        std::cout))
     return *code;
+  launch.runtime->EndWithProcess();
   if (launch.driver) return launch.driver->Run(launch.listCommand);
   if (launch.options.headless) {
     launch.runtime->Frame();  // start-up only: a headless run without a script has nothing to do

@@ -74,6 +74,11 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
   world.Install(std::make_unique<engine::Random>(options.seed.value_or(std::random_device{}())));
   world.GetInput().SetInjectedAsTouch(false);
 
+  const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
+                                  : options.sound    ? engine::AudioMode::Paced
+                                                     : engine::AudioMode::Headless;
+  if (audio != engine::AudioMode::Headless) world.GetAudio().LoadDeviceAhead();
+
   engine::DisplayOptions display;
   display.isHeadless = rt->isHeadless_;
   display.title = settings.GetString("window_title", "Spinsight");
@@ -95,9 +100,6 @@ std::unique_ptr<Runtime> Runtime::Create(const Options& options, std::string& er
     world.GetDisplay()->SetTargetFrameRate(0);
   }
 
-  const engine::AudioMode audio = !rt->isHeadless_ ? engine::AudioMode::Device
-                                  : options.sound    ? engine::AudioMode::Paced
-                                                     : engine::AudioMode::Headless;
   world.GetAudio().Open(audio);
   // The simulated clock runs far ahead of real time, so an answer would land on any frame;
   // held in the frame, it lands on the frame after its request in every run.
@@ -136,6 +138,8 @@ void Runtime::ApplyPrefOverrides(const Options& options) {
       world_->GetPrefs().SetString(key, value);
   }
 }
+
+void Runtime::EndWithProcess() { world_->GetAudio().LeaveDeviceToExit(); }
 
 bool Runtime::Start() {
   return world_->GetResources().Instantiate(kMainScene, world_->GetScene().Root()) != nullptr;

@@ -29,6 +29,9 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
   ~Runtime();
 
+  // The game lasts as long as the process: what the process's end closes anyway (the sound
+  // device, whose close waits for its buffers to drain) is left to it.
+  void EndWithProcess();
   // Loads the main scene; false when it does not load (the error is logged).
   bool Start();
   // One frame: World::Step().

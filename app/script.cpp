@@ -42,6 +42,7 @@ const std::map<std::string_view, Shape>& Shapes() {
   using K = ScriptCommand::Kind;
   static const std::map<std::string_view, Shape> shapes = {
       {"wait", {K::Wait, 1, 0, false, false, "wait SECONDS"}},
+      {"frames", {K::Frames, 1, 0, false, false, "frames COUNT"}},
       {"press", {K::Press, 2, 0, false, false, "press X Y"}},
       {"move", {K::Move, 2, 0, false, false, "move X Y"}},
       {"release", {K::Release, 2, 0, false, false, "release X Y"}},
@@ -100,6 +101,9 @@ std::optional<std::string> ParseLine(std::string_view raw, int lineNo, ScriptCom
   }
   if (shape.kind == ScriptCommand::Kind::Pad && !engine::PadButtonFromName(out.text))
     return "unknown gamepad button '" + out.text + "'";
+  if (shape.kind == ScriptCommand::Kind::Frames &&
+      (out.numbers[0] < 0 || out.numbers[0] > kMaxScriptFrames || out.numbers[0] != std::floor(out.numbers[0])))
+    return "a frame count is a whole number from 0 to " + std::to_string(kMaxScriptFrames);
   const bool timed = shape.kind == ScriptCommand::Kind::Wait || shape.kind == ScriptCommand::Kind::Drag ||
                      (shape.kind == ScriptCommand::Kind::Turn && out.numbers.size() == 2);
   if (timed && out.numbers.back() < 0) return "a time cannot be negative";

@@ -150,6 +150,10 @@ CommandRun ScriptDriver::Execute(const ScriptCommand& cmd) {
       while (runtime_.GetClock().TimeExact() + 1e-9 < end && !runtime_.QuitRequested()) co_yield kFrame;
       co_return true;
     }
+    case K::Frames:
+      // However long they take: a run that must see one frame whatever the clock says.
+      for (int i = 0; i < static_cast<int>(n[0]) && !runtime_.QuitRequested(); ++i) co_yield kFrame;
+      co_return true;
     case K::Press:
       input.InjectPress(n[0], FlipY(n[1]));
       co_yield kFrame;

@@ -25,7 +25,9 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-echo quit >"$scratch/quit.script"
+# One frame (the first level loaded and, in a window, drawn and presented), as the minimal
+# program presents one; "quit" alone would end before any frame.
+printf 'frames 1\nquit\n' >"$scratch/quit.script"
 
 # One run: appends "wall-ms peak-KiB cpu-ms" to the file named first. The CPU time (user and
 # system, 10 ms steps) is what to compare on a loaded machine, where wall time is mostly waiting.

@@ -29,6 +29,9 @@ class AudioBackend {
   // a game clock that runs faster than the device; a device that stalls is waited for only
   // so long. Without a device, at once.
   virtual void KeepPace(double /*now*/) {}
+  // The process ends with this backend: its destructor silences the device, takes off all of
+  // ours it calls back, and leaves it for the process's end to close.
+  virtual void LeaveDeviceToExit() {}
 };
 
 // No device: nothing is mixed, time is still kept by the audio system.

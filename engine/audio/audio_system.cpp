@@ -23,9 +23,20 @@ float Heard(float volume, float scale) { return std::clamp(volume * scale, 0.0f,
 AudioSystem::AudioSystem(Log* log, const Clock* clock)
     : log_(log), clock_(clock), backend_(std::make_unique<NullBackend>()) {}
 
-AudioSystem::~AudioSystem() { Close(); }
+AudioSystem::~AudioSystem() {
+  if (loadingDevice_.joinable()) loadingDevice_.join();
+  Close();
+}
+
+void AudioSystem::LoadDeviceAhead() {
+#ifndef __EMSCRIPTEN__
+  if (!loadingDevice_.joinable())
+    loadingDevice_ = std::thread([log = log_] { (void)MixerBackend::IsAvailable(log); });
+#endif
+}
 
 AudioOutput AudioSystem::Open(AudioMode mode, std::string_view fallbackDriver) {
+  if (loadingDevice_.joinable()) loadingDevice_.join();
   Close();
   if (mode == AudioMode::Headless) {
     output_ = AudioOutput::Null;
@@ -62,6 +73,7 @@ AudioOutput AudioSystem::Open(AudioMode mode, std::string_view fallbackDriver) {
 void AudioSystem::Close() {
   HaltAll();
   voices_.clear();
+  if (isDeviceLeftToExit_) backend_->LeaveDeviceToExit();
   backend_ = std::make_unique<NullBackend>();
   output_ = AudioOutput::Closed;
   isPaced_ = false;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -64,6 +65,12 @@ class AudioSystem {
   // Before Open and after Close, voices keep their time without being heard.
   AudioOutput Open(AudioMode mode, std::string_view fallbackDriver = "dummy");
   void Close();
+  // Loads the mixer's libraries on a thread of their own, for an Open soon after (which waits
+  // for them): a window opens meanwhile. Where no thread starts, Open loads them.
+  void LoadDeviceAhead();
+  // The process ends with this audio system: its device is left for the exit to close, not
+  // closed (and drained) when the system closes. No device opens again in this process.
+  void LeaveDeviceToExit() noexcept { isDeviceLeftToExit_ = true; }
   [[nodiscard]] AudioOutput Output() const noexcept { return output_; }
 
   // Once a frame, with the game time: lets go of voices whose clip has run out (and, paced,
@@ -109,6 +116,8 @@ class AudioSystem {
   std::unique_ptr<AudioBackend> backend_;
   AudioOutput output_ = AudioOutput::Closed;
   bool isPaced_ = false;
+  bool isDeviceLeftToExit_ = false;
+  std::thread loadingDevice_;
   double now_ = 0;
   VoiceId nextId_ = 1;
   std::vector<Voice> voices_;

@@ -53,6 +53,8 @@ constexpr int kStreamChannel = kMaxChannels;
 // decoded for an earlier device (maybe another sample format) is decoded again.
 std::uint64_t gOpenDevice = 0;
 std::uint64_t gDeviceCount = 0;
+// A device left open for the process's end: the mixer is still SDL's, not free for another.
+bool gIsLeftToExit = false;
 
 // Short clips loaded while the device is open, to decode one a frame before their first play.
 // Clips may load on any thread (the level checker's workers).
@@ -111,7 +113,7 @@ int ToDeviceVolume(float volume) {
 
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::string_view driver, Log* log,
                                                  std::string& error) {
-  if (gOpenDevice != 0) {
+  if (gOpenDevice != 0 || gIsLeftToExit) {
     error = "the mixer is in use by another audio system";
     return nullptr;
   }
@@ -173,9 +175,13 @@ bool MixerBackend::AttachLimiter() {
 MixerBackend::~MixerBackend() {
   Mix().SetPostMix(nullptr, nullptr);
   HaltStream();
-  Mix().HaltChannel(-1);
-  Mix().CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Mix().HaltChannel(-1);  // also takes every channel's effect off
+  if (isLeftToExit_) {
+    gIsLeftToExit = true;
+  } else {
+    Mix().CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   gOpenDevice = 0;
   const std::lock_guard lock(gAheadMutex);
   gAhead.clear();

@@ -57,6 +57,9 @@ class MixerBackend final : public AudioBackend {
   int DeviceVolume(int channel) const override;
   bool IsMixing(int channel) const override;
   void KeepPace(double now) override;
+  // SDL's close waits for two buffers of sound to drain (~50 ms) that no one hears at exit.
+  // Once left, no backend opens again in this process.
+  void LeaveDeviceToExit() override { isLeftToExit_ = true; }
 
   static constexpr float kHeadroom = 0.5f;
 
@@ -90,6 +93,7 @@ class MixerBackend final : public AudioBackend {
   bool isPacing_ = false;
   bool isDummy_ = false;
   bool hasReportedFull_ = false;
+  bool isLeftToExit_ = false;
   std::vector<ChannelState> channels_;
   Mix_Music* stream_ = nullptr;  // owned; reads the playing clip's bytes
   int streamVolume_ = 0;         // as asked for, before the headroom

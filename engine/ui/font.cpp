@@ -79,7 +79,7 @@ struct Run {
 
 struct Font::Impl {
   std::string name;
-  std::vector<std::uint8_t> bytes;
+  std::string bytes;  // the file as read: a copy into other bytes showed in the start
   std::shared_ptr<Font> fallback;
   mutable std::map<int, TTF_Font*> sizes;
 
@@ -104,14 +104,16 @@ struct Font::Impl {
   std::vector<Run> Runs(std::string_view line, int pixelSize) const {
     std::vector<Run> runs;
     TTF_Font* own = At(pixelSize);
-    TTF_Font* other = fallback ? fallback->impl_->At(pixelSize) : nullptr;
+    // The fallback's face at this size opens only for a line that needs it: most never do.
+    TTF_Font* other = nullptr;
     for (std::size_t i = 0; i < line.size();) {
       const std::size_t start = i;
       const auto cp = static_cast<Uint32>(NextCodepoint(line, i));
       TTF_Font* face = own;
-      if (other && cp > 0x20 && (!own || !TTF_GlyphIsProvided32(own, cp)) &&
-          TTF_GlyphIsProvided32(other, cp))
-        face = other;
+      if (fallback && cp > 0x20 && (!own || !TTF_GlyphIsProvided32(own, cp))) {
+        if (!other) other = fallback->impl_->At(pixelSize);
+        if (other && TTF_GlyphIsProvided32(other, cp)) face = other;
+      }
       if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
       runs.back().text.append(line.substr(start, i - start));
     }
@@ -202,7 +204,7 @@ struct Font::Impl {
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> bytes, std::string name,
+std::shared_ptr<Font> Font::FromMemory(std::string bytes, std::string name,
                                        std::string& error) {
   if (!EnsureTtf(error)) return nullptr;
   if (bytes.empty()) {
@@ -221,12 +223,12 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> bytes, std::str
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string& error) {
   // In one read: a character at a time took longer than the rest of the font's loading.
-  const auto text = ReadWholeFile(path);
+  auto text = ReadWholeFile(path);
   if (!text) {
     error = "cannot read font '" + path + "'";
     return nullptr;
   }
-  return FromMemory(std::vector<std::uint8_t>(text->begin(), text->end()), path, error);
+  return FromMemory(std::move(*text), path, error);
 }
 
 const std::string& Font::Name() const noexcept { return impl_->name; }

@@ -19,7 +19,7 @@ class Font {
  public:
   // Null with `error` set when the file cannot be read or is not a font.
   [[nodiscard]] static std::shared_ptr<Font> FromFile(const std::string& path, std::string& error);
-  [[nodiscard]] static std::shared_ptr<Font> FromMemory(std::vector<std::uint8_t> bytes,
+  [[nodiscard]] static std::shared_ptr<Font> FromMemory(std::string bytes,
                                                         std::string name, std::string& error);
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

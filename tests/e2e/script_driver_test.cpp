@@ -31,6 +31,7 @@ TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
       {"key Shift+\n", "line 1: unknown key 'Shift+'"},
       {"pad\n", "line 1: expected 'pad BUTTON'"},
       {"pad z\n", "line 1: unknown gamepad button 'z'"},
+      {"frames\n", "line 1: expected 'frames COUNT'"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseScript(c.script);
@@ -39,7 +40,8 @@ TEST(ScriptParsing, FirstBadLineIsNamedWithItsNumber) {
   }
 }
 
-// Times that would hang the run, wrap a frame count or mean nothing are bad lines.
+// Times and frame counts that would hang the run, wrap a frame count or mean nothing are bad
+// lines.
 TEST(ScriptParsing, TimesOutsideZeroToTheLimitAreBadLines) {
   const BadLine cases[] = {
       {"wait 1e9\n", "line 1: a time cannot be more than 600 seconds"},
@@ -52,6 +54,9 @@ TEST(ScriptParsing, TimesOutsideZeroToTheLimitAreBadLines) {
       {"wait inf\n", "line 1: 'inf' is not a number; expected 'wait SECONDS'"},
       {"wait nan\n", "line 1: 'nan' is not a number; expected 'wait SECONDS'"},
       {"wait 1e39\n", "line 1: '1e39' is not a number; expected 'wait SECONDS'"},
+      {"frames -1\n", "line 1: a frame count is a whole number from 0 to 36000"},
+      {"frames 1.5\n", "line 1: a frame count is a whole number from 0 to 36000"},
+      {"frames 36001\n", "line 1: a frame count is a whole number from 0 to 36000"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseScript(c.script);
@@ -138,6 +143,16 @@ TEST(ScriptRun, WaitRunsSimulatedFramesAndDumpCarriesTimeFrameAndPrefs) {
   EXPECT_TRUE(dumps[0]["log"].is_array());
   EXPECT_TRUE(dumps[1]["log"].empty() || dumps[1]["log"] != dumps[0]["log"])
       << "each dump carries only the lines since the one before";
+}
+
+// A window's real clock may take several frames to pass a wait; `frames` counts frames.
+TEST(ScriptRun, FramesRunsThatManyFrames) {
+  const auto r = e2e::RunGame(e2e::FreshDataDir("frames"), "frames 0\ndump\nframes 1\ndump\nframes 4\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = r.Dumps();
+  ASSERT_EQ(dumps.size(), 3u) << r.out;
+  EXPECT_EQ(dumps[1]["frame"].get<int>() - dumps[0]["frame"].get<int>(), 1);
+  EXPECT_EQ(dumps[2]["frame"].get<int>() - dumps[1]["frame"].get<int>(), 4);
 }
 
 // Drivers that send real input (the browser test) aim by these: a plain press at a spin's grip

@@ -100,4 +100,25 @@ TEST(AudioOutput, ReopeningDecodesForTheNewDeviceAndDropsOldVoices) {
   EXPECT_FALSE(audio.IsPlaying(voice));
 }
 
+// At the process's end the device is left open (SDL's close would wait out two buffers), so
+// the mixer is not offered to anyone again. In a child process: the device stays open for the
+// rest of it.
+TEST(AudioOutput, ADeviceLeftToExitIsNotReused) {
+  EXPECT_EXIT(
+      {
+        const auto clip = LoadClip("tone_1s.ogg");
+        AudioSystem audio;
+        audio.LoadDeviceAhead();
+        if (audio_test::OpenForTest(audio, AudioMode::Device) != AudioOutput::Dummy) std::exit(2);
+        const engine::VoiceId voice = audio.Play({clip, 1, 1, true});
+        if (!audio.State(voice)->isMixing) std::exit(3);
+        audio.LeaveDeviceToExit();
+        audio.Close();
+        AudioSystem later;
+        if (audio_test::OpenForTest(later, AudioMode::Device) != AudioOutput::Null) std::exit(6);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
