@@ -298,6 +298,7 @@ void MixerBackend::HaltStream() {
 bool MixerBackend::IsStream(int channel) const { return channel == kStreamChannel && stream_; }
 
 int MixerBackend::Start(const AudioClip& clip, bool isLooping, float volume) {
+  hasStartedSince_ = true;
   // Only a loop streams: it lasts as long as its voice, which holds the bytes it reads.
   if (isLooping && StartStream(clip, volume)) return kStreamChannel;
   std::string error;
@@ -367,7 +368,10 @@ void MixerBackend::SetPaused(int channel, bool isPaused) {
 }
 
 void MixerBackend::Update() {
-  DecodeOneAhead();
+  // A frame that started a sound (the first screen's music, a level's first sounds) has had
+  // its share of audio work; the next clip waits for a quieter one.
+  if (!hasStartedSince_) DecodeOneAhead();
+  hasStartedSince_ = false;
   for (std::size_t i = 0; i < channels_.size(); ++i)
     if (channels_[i] == ChannelState::Draining && !Mix().Playing(static_cast<int>(i)))
       channels_[i] = ChannelState::Free;

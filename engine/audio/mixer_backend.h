@@ -94,6 +94,7 @@ class MixerBackend final : public AudioBackend {
   bool isDummy_ = false;
   bool hasReportedFull_ = false;
   bool isLeftToExit_ = false;
+  bool hasStartedSince_ = false;  // a voice started since the last Update
   std::vector<ChannelState> channels_;
   Mix_Music* stream_ = nullptr;  // owned; reads the playing clip's bytes
   int streamVolume_ = 0;         // as asked for, before the headroom

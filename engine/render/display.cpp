@@ -326,11 +326,17 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
     // The software path draws into the window's own surface. Without this hint that surface
     // itself goes through a hidden accelerated renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!SDL_GetWindowSurface(d.window))
+    SDL_Surface* surface = SDL_GetWindowSurface(d.window);
+    if (!surface)
       return std::string("cannot draw into the window (") + SDL_GetError() +
              "). Run with --headless to play without a window.";
+    // Black until the first frame, and its pages are touched here rather than in the first
+    // frame's present (which also loads the first level).
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   d.keysAndPads = std::make_unique<SdlInput>(*d.log);
+  // The window's first events (mapped, exposed, focus) now, not in the first frame.
+  SDL_PumpEvents();
 
   // The screen is what the window shows, pixel for pixel.
   int ow = 0, oh = 0;
