@@ -8,7 +8,9 @@
 #include "audio/sound_manager.h"
 #include "engine/assets/field_codec.h"
 #include "engine/assets/registry.h"
+#include "engine/assets/resource_loader.h"
 #include "engine/assets/template.h"
+#include "engine/core/context.h"
 #include "engine/core/node.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_list_view.h"
@@ -27,8 +29,8 @@ namespace spinsight {
 SPINSIGHT_REGISTER_KIND(ListLevel) {
   kind.Field("container", &ListLevel::container)
       .Field("scroller", &ListLevel::scroller)
-      .Field("rowCellViewTemplate", &ListLevel::rowCellViewTemplate)
-      .Field("footerCellViewTemplate", &ListLevel::footerCellViewTemplate)
+      .Field("rowCellViewTemplate", &ListLevel::rowCellViewTemplatePath)
+      .Field("footerCellViewTemplate", &ListLevel::footerCellViewTemplatePath)
       .Field("numberOfCellsPerRow", &ListLevel::numberOfCellsPerRow)
       .Operation("OnClose", &ListLevel::OnClose)
       .Operation("OnClickBackToMainMenu", &ListLevel::OnClickBackToMainMenu)
@@ -98,7 +100,18 @@ void ListLevel::EnsureLoaded() {
   if (isLoaded_) return;
   isLoaded_ = true;
   if (scroller) scroller->delegate = this;
+  LoadTemplates();
   LoadData();
+}
+
+void ListLevel::LoadTemplates() {
+  engine::ResourceLoader* loader = Context().resources;
+  if (!loader) return;
+  // A path that does not load is logged by the loader; its cells are left out.
+  if (!rowCellViewTemplate && !rowCellViewTemplatePath.empty())
+    rowCellViewTemplate = loader->LoadTemplate(rowCellViewTemplatePath);
+  if (!footerCellViewTemplate && !footerCellViewTemplatePath.empty())
+    footerCellViewTemplate = loader->LoadTemplate(footerCellViewTemplatePath);
 }
 
 void ListLevel::LoadData() {

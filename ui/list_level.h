@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/kind.h"
@@ -31,6 +32,10 @@ class ListLevel : public engine::Component, public engine::ScrollListDelegate {
   engine::Node* container = nullptr;
   std::vector<std::shared_ptr<Data>> _data;
   engine::ScrollListView* scroller = nullptr;
+  // The cells' templates, read on the first open from their paths (a list nobody opens reads
+  // none); one set already is used as it is.
+  std::string rowCellViewTemplatePath;
+  std::string footerCellViewTemplatePath;
   std::shared_ptr<const engine::Template> rowCellViewTemplate;
   std::shared_ptr<const engine::Template> footerCellViewTemplate;
   int numberOfCellsPerRow = 3;
@@ -58,6 +63,7 @@ class ListLevel : public engine::Component, public engine::ScrollListDelegate {
   // The records and the delegate, made on the first open: a list nobody opens makes no cells.
   void EnsureLoaded();
   void LoadData();
+  void LoadTemplates();
   // Where OnOpen scrolls, as a record and a fraction of it and of the viewport.
   void JumpForOpen(bool scrollToFirst, bool firstOpen);
 

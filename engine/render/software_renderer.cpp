@@ -234,19 +234,24 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, Log* log)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       log_(log),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0),
       rows_{0, height_},
       area_{0, 0, width_, height_} {}
 
 void SoftwareRenderer::Resize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  pixels_.clear();
+  pixels_.shrink_to_fit();
   clips_.clear();
   rows_ = {0, height_};
   area_ = {0, 0, width_, height_};
   kept_ = {};
   ++draws_;
+}
+
+std::vector<std::uint8_t>& SoftwareRenderer::Screen() const {
+  if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  return pixels_;
 }
 
 void SoftwareRenderer::SetDrawArea(PixelBox area) noexcept {
@@ -277,6 +282,7 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
   const int rowStart = std::max({clip.y0, rows_.first, area_.y0, static_cast<int>(std::floor(h - maxY)) - 1});
   const int rowEnd = std::min({clip.y1, rows_.end, area_.y1, static_cast<int>(std::ceil(h - minY)) + 1});
   const float xLimit = static_cast<float>(width_) + 2.0f;
+  std::uint8_t* const screen = Screen().data();
   for (int row = rowStart; row < rowEnd; ++row) {
     const float y = h - static_cast<float>(row) - 0.5f;
     float lo = -2.0f, hi = xLimit;
@@ -288,7 +294,7 @@ void SoftwareRenderer::Raster(const Affine& quad, Span span) {
     const int colEnd = std::min({clip.x1, area_.x1, static_cast<int>(std::ceil(hi - 0.5f))});
     const int drawStart = std::max(colStart, area_.x0);
     if (colEnd <= drawStart) continue;
-    std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 4;
+    std::uint8_t* line = screen + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 4;
     if (spans_) (*spans_)[static_cast<std::size_t>(row)] = {drawStart, colEnd};
     span(line, drawStart, colEnd, drawStart - colStart, static_cast<float>(colStart) + 0.5f, y);
   }
@@ -302,8 +308,9 @@ void SoftwareRenderer::Clear(Color color) {
   const PixelBox box = area_.Intersect({0, rows_.first, width_, rows_.end});
   if (box.IsEmpty()) return;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+  std::uint8_t* const screen = Screen().data();
   for (int row = box.y0; row < box.y1; ++row) {
-    std::uint8_t* line = pixels_.data() + static_cast<std::size_t>(row) * rowBytes;
+    std::uint8_t* line = screen + static_cast<std::size_t>(row) * rowBytes;
     for (int col = box.x0; col < box.x1; ++col) Store(line + static_cast<std::size_t>(col) * 4, c);
   }
 }
@@ -481,7 +488,7 @@ bool SoftwareRenderer::DrawKept(const Texture& texture, PixelRect source, const 
 // The whole draw, whatever the rows and draw area, into the kept screen.
 template <class Sample>
 void SoftwareRenderer::Fill(Kept& kept, const Sample& sample) {
-  kept.pixels.resize(pixels_.size());
+  kept.pixels.resize(Screen().size());
   kept.spans.assign(static_cast<std::size_t>(height_), {0, 0});
   const RowSpan rows = rows_;
   const PixelBox area = area_;
@@ -499,6 +506,7 @@ void SoftwareRenderer::Fill(Kept& kept, const Sample& sample) {
 
 void SoftwareRenderer::CopyKept(const Kept& kept) {
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+  std::uint8_t* const screen = Screen().data();
   const int first = std::max({rows_.first, area_.y0, kept.clip.y0});
   const int end = std::min({rows_.end, area_.y1, kept.clip.y1});
   for (int row = first; row < end; ++row) {
@@ -506,7 +514,7 @@ void SoftwareRenderer::CopyKept(const Kept& kept) {
     const int c0 = std::max(spanStart, area_.x0), c1 = std::min(spanEnd, area_.x1);
     if (c1 <= c0) continue;
     const std::size_t at = static_cast<std::size_t>(row) * rowBytes + static_cast<std::size_t>(c0) * 4;
-    std::memcpy(pixels_.data() + at, kept.pixels.data() + at, static_cast<std::size_t>(c1 - c0) * 4);
+    std::memcpy(screen + at, kept.pixels.data() + at, static_cast<std::size_t>(c1 - c0) * 4);
   }
 }
 
@@ -533,7 +541,7 @@ void SoftwareRenderer::EndFrame() {
 }
 
 bool SoftwareRenderer::Screenshot(const std::string& path) {
-  return SavePng(path, pixels_, width_, height_, log_ ? *log_ : FallbackLog());
+  return SavePng(path, Screen(), width_, height_, log_ ? *log_ : FallbackLog());
 }
 
 }  // namespace engine

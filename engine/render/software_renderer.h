@@ -30,11 +30,11 @@ class SoftwareRenderer final : public Renderer {
   void LimitRows(RowSpan rows) override;
   void PushClipRect(PixelRect screenRect) override;
   void PopClipRect() override;
-  [[nodiscard]] std::vector<std::uint8_t> ReadPixels() override { return pixels_; }
+  [[nodiscard]] std::vector<std::uint8_t> ReadPixels() override { return Screen(); }
   [[nodiscard]] bool Screenshot(const std::string& path) override;
 
   // The screen, RGBA rows from the top, without a copy.
-  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const noexcept { return pixels_; }
+  [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const { return Screen(); }
   // Between frames: an unbalanced clip stack is reported and dropped.
   void EndFrame();
   // A new screen size (the window changed shape); the pixels start cleared.
@@ -80,7 +80,10 @@ class SoftwareRenderer final : public Renderer {
 
   int width_, height_;
   Log* log_;
-  std::vector<std::uint8_t> pixels_;
+  // Cleared pixels are made on first use: a headless run that never draws never fills (and
+  // faults in) megabytes of zeros.
+  std::vector<std::uint8_t>& Screen() const;
+  mutable std::vector<std::uint8_t> pixels_;
   std::vector<PixelBox> clips_;
   RowSpan rows_;  // the rows draws and clears reach
   PixelBox area_;

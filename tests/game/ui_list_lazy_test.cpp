@@ -1,4 +1,5 @@
-// The level list makes its cells on its first open, and only those in view.
+// The level list reads its cells' templates and makes its cells on its first open, and only
+// the cells in view.
 #include <gtest/gtest.h>
 
 #include "ui/level_cell_view.h"
@@ -24,7 +25,12 @@ std::vector<int> LevelsShownInRow(const engine::ScrollListView& s, int row) {
 TEST(ListLazy, NoCellIsMadeBeforeTheFirstOpen) {
   ListWorld w(Progress{5, 5});
   EXPECT_EQ(w.list->scroller->MadeCellCount(), 0u);
+  // Nor are the cells' templates read: the list's scene names them by path.
+  EXPECT_EQ(w.list->rowCellViewTemplate, nullptr);
+  EXPECT_EQ(w.list->footerCellViewTemplate, nullptr);
   w.list->OnOpen(true, false);
+  EXPECT_NE(w.list->rowCellViewTemplate, nullptr);
+  EXPECT_NE(w.list->footerCellViewTemplate, nullptr);
   EXPECT_GT(w.list->scroller->MadeCellCount(), 0u);
   EXPECT_EQ(LevelsShownInRow(*w.list->scroller, 0), (std::vector<int>{1, 2, 3}));
 }
