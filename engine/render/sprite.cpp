@@ -99,8 +99,8 @@ std::shared_ptr<Texture> LoadTextureAsset(const AssetRequest& request) {
 
 }  // namespace
 
-SPINSIGHT_REGISTER_ASSET_LOADER(Sprite, LoadSpriteAsset, {".png", ".jpg"});
-SPINSIGHT_REGISTER_ASSET_LOADER(Texture, LoadTextureAsset, {".png", ".jpg"});
+SPINSIGHT_REGISTER_ASSET_LOADER(Sprite, LoadSpriteAsset, {".png"});
+SPINSIGHT_REGISTER_ASSET_LOADER(Texture, LoadTextureAsset, {".png"});
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& pngPath, std::string& error) {
   error.clear();

@@ -1,7 +1,6 @@
 #include "engine/render/texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +22,9 @@ std::uint64_t NextSerial() {
   return next++;
 }
 
+// PNG allows 2^31 - 1; far past what any texture here needs or a vector could hold.
+constexpr std::uint32_t kMaxSide = 1u << 15;
+
 struct ImageSize {
   int width, height;
 };
@@ -40,75 +42,42 @@ std::optional<ImageSize> ReadPngSize(const std::string& path) {
            (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
   };
   const std::uint32_t w = be32(16), h = be32(20);
-  // PNG allows 2^31 - 1; far past what any texture here needs or a vector could hold.
-  constexpr std::uint32_t kMaxSide = 1u << 15;
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
   return ImageSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-// A surface's rows as RGBA, from the top. Palette and RGBA images (what the art is) are read
-// straight into the result; anything else goes through SDL's conversion, one copy more.
-std::vector<std::uint8_t> RgbaRows(SDL_Surface& surface, std::string& error) {
-  const auto width = static_cast<std::size_t>(surface.w);
-  const auto height = static_cast<std::size_t>(surface.h);
-  std::vector<std::uint8_t> px;
-  if (surface.format->format == SDL_PIXELFORMAT_INDEX8 && surface.format->palette) {
-    std::array<std::array<std::uint8_t, 4>, 256> colours{};  // indices past the palette: clear
-    const SDL_Palette& palette = *surface.format->palette;
-    for (int i = 0; i < std::min(palette.ncolors, 256); ++i) {
-      const SDL_Color c = palette.colors[i];
-      colours[static_cast<std::size_t>(i)] = {c.r, c.g, c.b, c.a};
-    }
-    // A colour key (tRNS in a paletted PNG without alpha in the palette) is transparent.
-    Uint32 key = 0;
-    if (SDL_GetColorKey(&surface, &key) == 0 && key < 256) colours[key][3] = 0;
-    px.resize(width * height * 4);
-    SDL_LockSurface(&surface);
-    for (std::size_t y = 0; y < height; ++y) {
-      const auto* src = static_cast<const std::uint8_t*>(surface.pixels) +
-                        static_cast<std::ptrdiff_t>(y) * surface.pitch;
-      std::uint8_t* out = px.data() + y * width * 4;
-      for (std::size_t x = 0; x < width; ++x) std::memcpy(out + x * 4, colours[src[x]].data(), 4);
-    }
-    SDL_UnlockSurface(&surface);
-    return px;
-  }
-  SDL_Surface* rgba = &surface;
-  if (surface.format->format != SDL_PIXELFORMAT_RGBA32) {
-    rgba = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
-      error = SDL_GetError();
-      return {};
-    }
-  }
-  px.resize(width * height * 4);
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (std::size_t y = 0; y < height; ++y)
-    std::memcpy(px.data() + y * width * 4, src + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                width * 4);
-  SDL_UnlockSurface(rgba);
-  if (rgba != &surface) SDL_FreeSurface(rgba);
-  return px;
-}
+// Frees what libpng holds for one image however the reading or writing ends.
+struct PngImage {
+  png_image image{};
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+  ~PngImage() { png_image_free(&image); }
+};
 
-// Reads an image file as RGBA rows; empty (and `error` filled) when it cannot.
+// Reads a PNG as RGBA rows from the top, in one pass; empty (and `error` filled) when it cannot.
 std::vector<std::uint8_t> DecodeImage(const std::string& path, int& width, int& height,
                                       std::string& error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    error = "cannot read image '" + path + "': " + IMG_GetError();
+  PngImage png;
+  png_image& image = png.image;
+  const auto failed = [&] {
+    error = "cannot read image '" + path + "': " + image.message;
+    return std::vector<std::uint8_t>{};
+  };
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return failed();
+  if (image.width > kMaxSide || image.height > kMaxSide) {
+    error = "cannot read image '" + path + "': " + std::to_string(image.width) + "x" +
+            std::to_string(image.height) + " is larger than a texture may be";
     return {};
   }
-  std::string why;
-  std::vector<std::uint8_t> px = RgbaRows(*loaded, why);
-  width = loaded->w;
-  height = loaded->h;
-  SDL_FreeSurface(loaded);
-  if (!why.empty())
-    error = "cannot convert image '" + path + "': " + why;
-  else if (px.empty())
-    error = "image '" + path + "' is empty";
+  image.format = PNG_FORMAT_RGBA;
+  // Art tools write 16-bit channels in the same encoding as 8-bit ones; libpng would take
+  // them as linear light and brighten every mid tone.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  std::vector<std::uint8_t> px(std::size_t{image.width} * image.height * 4);
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return failed();
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
   return px;
 }
 }  // namespace
@@ -147,17 +116,12 @@ bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  // SDL only reads the pixels here.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width,
-                                                            height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    log.Error(std::string("Screenshot: ") + SDL_GetError());
-    return false;
-  }
-  const int rc = IMG_SavePNG(surface, path.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    log.Error("Screenshot: cannot write '" + path + "': " + IMG_GetError());
+  PngImage png;
+  png.image.width = static_cast<png_uint_32>(width);
+  png.image.height = static_cast<png_uint_32>(height);
+  png.image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png.image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+    log.Error("Screenshot: cannot write '" + path + "': " + png.image.message);
     return false;
   }
   return true;

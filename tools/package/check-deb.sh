@@ -39,6 +39,9 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 grep -q "libsdl2-mixer-2.0-0" <<<"$depends" || { echo "the package does not depend on libsdl2-mixer-2.0-0" >&2; fail=1; }
+# Pictures are read by libpng itself; the SDL image library and its codecs stay out.
+grep -q "libpng16-16" <<<"$depends" || { echo "the package does not depend on libpng16-16" >&2; fail=1; }
+if grep -q "libsdl2-image" <<<"$depends"; then echo "the package depends on libsdl2-image" >&2; fail=1; fi
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

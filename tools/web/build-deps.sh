@@ -63,12 +63,31 @@ cmake_dep() {
 cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_dep freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-# Images through the bundled stb decoder; only PNG and JPEG are used.
-cmake_dep libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
-  -DSDL2IMAGE_XV=OFF
+# Pictures are read and screenshots written by libpng, as on the desktop; first its zlib,
+# compiled file by file (zlib's CMake build wants Windows resources Debian's tree lacks, and
+# renames a header of the tree it is given). Its names take zlib's own z_ prefix, as with
+# `configure --zprefix`: FreeType's gzip reader carries a copy of inflate under the plain ones
+# (and of the one internal name the prefix leaves alone, the table of messages).
+stamp=$(stamp_of zlib)
+if [ ! -e "$stamp" ]; then
+  src=$(unpack zlib)
+  b="$cache/build/zlib"
+  rm -rf "$b" && mkdir -p "$b"
+  echo "== zlib ($(version_of zlib))" >&2
+  for unit in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -DZ_PREFIX -Dz_errmsg=z_z_errmsg -c "$src/$unit.c" -o "$b/$unit.o" >>"$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
+  done
+  mkdir -p "$prefix/lib" "$prefix/include"
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "$b"/*.o
+  cp "$src/zlib.h" "$prefix/include/"
+  sed 's|^#ifdef Z_PREFIX\b.*|#if 1|' "$src/zconf.h" >"$prefix/include/zconf.h"
+  grep -q '^#if 1$' "$prefix/include/zconf.h" || { echo "zconf.h has no Z_PREFIX switch" >&2; exit 1; }
+  touch "$stamp"
+fi
+cmake_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 cmake_dep libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 # Sounds are Ogg Vorbis, decoded by the bundled stb decoder.
 cmake_dep libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
