@@ -12,6 +12,8 @@ baseline=${BASELINE:-}
 reference=build/bench/minimal_sdl
 # Godot 3's empty 2D project is not installed here; its start is the issue's figure.
 godot_ms=${GODOT_START_MS:-119}
+# The minimal SDL program's headless start on the machine the issue measured Godot on.
+issue_minimal_ms=13
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_START_IN_XVFB:-}" ]; then
   exec env BENCH_START_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1400x24" bash "$0" "$@"
@@ -84,7 +86,9 @@ data "spinsight, headless" game-headless "wall <= 3 x minimal = $(scaled "$rh" 3
   "$(verdict "$gh <= 3 * $rh")"
 row "" "" "" "" "wall <= 0.35 x Godot = $(scaled "$godot_ms" 0.35) ms" \
   "$(verdict "$gh <= 0.35 * $godot_ms")"
-echo "  (Godot's empty project: ${godot_ms} ms, the issue's figure; it is not installed here)"
+echo "  (Godot's empty project: ${godot_ms} ms, the issue's figure; it is not installed here. Scaled by"
+echo "   this machine's minimal headless start against the issue's ${issue_minimal_ms} ms, 0.35 x Godot would be" \
+  "$(awk -v g="$godot_ms" -v m="$rh" -v i="$issue_minimal_ms" 'BEGIN { printf "%.0f", 0.35 * g * m / i }') ms)"
 # FFmpeg, libcurl and the SDL mixer are opened on first use: they must not be among the
 # libraries loaded at start.
 libs=$(ldd "$game" | wc -l)
