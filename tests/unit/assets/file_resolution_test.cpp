@@ -133,19 +133,20 @@ TEST_F(FileResolution, EachFolderIsReadOnceForManyAssets) {
 }
 
 TEST_F(FileResolution, ThreadsResolveSideBySide) {
-  constexpr int kAssets = 16;
-  for (int i = 0; i < kAssets; ++i) Write("sprites/s" + std::to_string(i) + ".png");
+  // Many folders, so that threads keep adding listings while others look theirs up.
+  constexpr int kFolders = 64;
+  const auto name = [](int i) { return "f" + std::to_string(i) + "/s.png"; };
+  for (int i = 0; i < kFolders; ++i) Write(name(i));
   std::vector<std::vector<std::string>> found(4);
   std::vector<std::thread> threads;
   for (auto& out : found)
     threads.emplace_back([&] {
-      for (int i = 0; i < kAssets; ++i)
-        out.push_back(Loader().ResolveFile("Sprites/S" + std::to_string(i), {".png"}));
+      for (int i = 0; i < kFolders; ++i)
+        out.push_back(Loader().ResolveFile("F" + std::to_string(i) + "/S", {".png"}));
     });
   for (std::thread& t : threads) t.join();
   for (const auto& out : found)
-    for (int i = 0; i < kAssets; ++i)
-      EXPECT_EQ(out[i], OnDisk("sprites/s" + std::to_string(i) + ".png"));
+    for (int i = 0; i < kFolders; ++i) EXPECT_EQ(out[i], OnDisk(name(i)));
 }
 
 }  // namespace
