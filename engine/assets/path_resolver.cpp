@@ -39,8 +39,8 @@ struct PathResolver::Listing {
 
   // The entry of this kind named exactly `name`, else the first whose name matches ignoring case.
   [[nodiscard]] const Entry* Find(std::string_view name, Kind kind) const {
-    const auto exact = std::lower_bound(entries.begin(), entries.end(), name,
-                                        [](const Entry& e, std::string_view n) { return e.name < n; });
+    const auto byName = [](const Entry& e, std::string_view n) { return e.name < n; };
+    const auto exact = std::lower_bound(entries.begin(), entries.end(), name, byName);
     if (exact != entries.end() && exact->name == name && exact->kind == kind) return &*exact;
     const std::string lower = Lower(name);
     for (const Entry& e : entries)

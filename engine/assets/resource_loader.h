@@ -113,8 +113,9 @@ class ResourceLoader {
   Node* Instantiate(std::string_view resourcePath, Node* parent);
 
   // --- files
-  // The existing file for a path under the data root, trying `extensions` when the path has
-  // none; each name is matched exactly first, then ignoring case. Empty when none.
+  // The regular file for a path under the data root: the name as given, then with each of
+  // `extensions`; every part is matched exactly first, then ignoring case (a leading part only
+  // to a folder, the last only to a file). Empty when none. Safe from any thread.
   [[nodiscard]] std::string ResolveFile(std::string_view path,
                                         const std::vector<std::string>& extensions = {}) const;
   // How many times a folder under the data root has been read to resolve paths (each is read
