@@ -8,9 +8,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
 #include "engine/assets/background_jobs.h"
+#include "engine/assets/path_resolver.h"
 #include "engine/assets/template.h"
 #include "engine/assets/template_parser.h"
 #include "engine/platform/log.h"
@@ -19,53 +19,8 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// `dir/name` exactly if it exists, else the one entry of dir whose name matches ignoring case.
-bool FindEntry(const fs::path& dir, std::string_view name, fs::path& out) {
-  std::error_code ec;
-  fs::path exact = dir / std::string(name);
-  if (fs::exists(exact, ec)) {
-    out = std::move(exact);
-    return true;
-  }
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (EqualsIgnoreCase(it->path().filename().string(), name)) {
-      out = it->path();
-      return true;
-    }
-  }
-  return false;
-}
-
-// For each name, the first entry of dir whose name matches it ignoring case (empty if none).
-std::vector<fs::path> MatchesIgnoringCase(const fs::path& dir, const std::vector<std::string>& names) {
-  std::vector<fs::path> out(names.size());
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (out[i].empty() && EqualsIgnoreCase(entry, names[i])) out[i] = it->path();
-  }
-  return out;
-}
-
-bool IsRegularFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
-
-}  // namespace
-
 ResourceLoader::ResourceLoader(std::string dataRoot, Log* log, std::shared_ptr<const Kinds> kinds)
-    : dataRoot_(std::move(dataRoot)), log_(log) {
+    : dataRoot_(std::move(dataRoot)), log_(log), paths_(std::make_unique<PathResolver>(dataRoot_)) {
   UseKinds(std::move(kinds));
 }
 
@@ -91,38 +46,10 @@ void ResourceLoader::ReportError(const std::string& line) const {
 
 std::string ResourceLoader::ResolveFile(std::string_view path,
                                         const std::vector<std::string>& extensions) const {
-  std::vector<std::string_view> parts;
-  for (std::string_view rest = path; !rest.empty();) {
-    const auto slash = rest.find_first_of("/\\");
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return {};  // stay under the data root
-    parts.push_back(part);
-  }
-  if (parts.empty()) return {};
-  fs::path cur = dataRoot_;
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-    if (!FindEntry(cur, parts[i], cur)) return {};
-  std::vector<std::string> names{std::string(parts.back())};
-  for (const std::string& ext : extensions) names.push_back(names.front() + ext);
-  // Each name exactly, else its match ignoring case, in this order; the folder is read at
-  // most once for all of them (an asset named without its extension used to read it twice).
-  std::vector<fs::path> ignoringCase;
-  bool isScanned = false;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    std::error_code ec;
-    fs::path found = cur / names[i];
-    if (!fs::exists(found, ec)) {
-      if (!isScanned) ignoringCase = MatchesIgnoringCase(cur, names);
-      isScanned = true;
-      found = ignoringCase[i];
-      if (found.empty()) continue;
-    }
-    if (IsRegularFile(found)) return found.string();
-  }
-  return {};
+  return paths_->Resolve(path, extensions);
 }
+
+std::size_t ResourceLoader::FolderReads() const noexcept { return paths_->FolderReads(); }
 
 bool ResourceLoader::ReadText(std::string_view path, std::string& out) const {
   const std::string file = ResolveFile(path);

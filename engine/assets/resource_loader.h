@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@ namespace engine {
 class BackgroundJobs;
 class Log;
 class Node;
+class PathResolver;
 class Template;
 class ResourceLoader;
 struct Kinds;
@@ -111,10 +113,14 @@ class ResourceLoader {
   Node* Instantiate(std::string_view resourcePath, Node* parent);
 
   // --- files
-  // The existing file for a path under the data root, trying `extensions` when the path has
-  // none; each name is matched exactly first, then ignoring case. Empty when none.
+  // The regular file for a path under the data root: the name as given, then with each of
+  // `extensions`; every part is matched exactly first, then ignoring case (a leading part only
+  // to a folder, the last only to a file). Empty when none. Safe from any thread.
   [[nodiscard]] std::string ResolveFile(std::string_view path,
                                         const std::vector<std::string>& extensions = {}) const;
+  // How many times a folder under the data root has been read to resolve paths (each is read
+  // once and kept, and again only when a name is not found in what was kept).
+  [[nodiscard]] std::size_t FolderReads() const noexcept;
   // Reads a whole file under the data root; false (and nothing logged) when missing.
   [[nodiscard]] bool ReadText(std::string_view path, std::string& out) const;
 
@@ -135,6 +141,7 @@ class ResourceLoader {
   std::string dataRoot_;
   Log* log_;
   std::shared_ptr<const Kinds> kinds_;
+  std::unique_ptr<PathResolver> paths_;  // after dataRoot_, which it is made from
   std::map<std::type_index, AssetLoaderEntry> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;  // by file
