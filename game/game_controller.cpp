@@ -29,6 +29,7 @@
 #include "game/task_util.h"
 #include "puzzle/level.h"
 #include "services/bridge.h"
+#include "ui/button_row.h"
 #include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/lose_popup.h"
@@ -182,6 +183,11 @@ void GameController::LoadLevel(int id) {
         },
         kFreeHintDelay);
   }
+  // The bar as this level has it on the frame it loads, not a frame later: its turns, and its
+  // buttons closed up around a hint control that came or went.
+  if (GamePlay* bar = Bar()) bar->ShowTurns();
+  if (engine::Node* row = hintObj ? hintObj->Parent() : nullptr)
+    if (auto* buttons = row->GetComponent<ButtonRow>()) buttons->Arrange();
   if (Bridge::instance) Bridge::instance->SendEventLoadLevel(currentLevelID);
   playedTemplate_ = tpl;
   playedTemplateID_ = id;

@@ -31,7 +31,9 @@ bool GamePlay::IsLevelIdle() {
   return true;
 }
 
-void GamePlay::Update() {
+void GamePlay::Update() { ShowTurns(); }
+
+void GamePlay::ShowTurns() {
   const GameController* game = GameController::instance;
   if (!turnsText || !game || !game->currentLevel) return;
   const int turns = game->currentLevel->turns, par = game->currentLevel->par;

@@ -33,7 +33,9 @@ class GamePlay : public engine::Component {
   // The level again from its start behind the fade, with no interstitial; refused as the
   // level-list button is.
   void OnClickRestart();
-
+  // The turns label for the level being played, at once: a level loaded after this frame's
+  // Update would otherwise be drawn once with the label's bare pattern.
+  void ShowTurns();
 
  protected:
   void Update() override;

@@ -3,6 +3,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/button_row.h"
+#include "ui/game_play.h"
 #include "ui/list_level.h"
 #include "ui/ui_controller.h"
 #include "ui_screens_rig.h"
@@ -32,6 +35,29 @@ TEST(UiStartup, FirstLaunchGoesStraightIntoLevelOneWithoutMenuOrFade) {
   EXPECT_TRUE(Screens::Shows(s.Ui().gamePlay));
   EXPECT_EQ(s.Game().currentState, spinsight::GameController::State::Play);
   EXPECT_TRUE(PlaysFrom(s.Sound(), s.Sound().listMusicGamePlay));
+}
+
+// The first frame is drawn with the bar of the level it loads: the turns filled in (not the
+// label's bare pattern) and the buttons closed up around the hint control level 1 goes without.
+TEST(UiStartup, TheFirstFrameShowsTheBarOfTheLevelItLoads) {
+  Screens s;
+  ASSERT_TRUE(s.isLoaded);
+  s.Frame();
+  ASSERT_EQ(s.LoadedLevel(), "Level_1");
+  const spinsight::GamePlay& bar = *s.Ui().gamePlay;
+  ASSERT_NE(bar.turnsText, nullptr);
+  EXPECT_EQ(bar.turnsText->text.find('{'), std::string::npos) << bar.turnsText->text;
+  EXPECT_EQ(bar.turnsText->text, std::to_string(s.Game().currentLevel->turns));
+  const engine::Node* row = s.Ui().hintObj->Parent();
+  const auto* buttons = row->GetComponent<spinsight::ButtonRow>();
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_FALSE(s.Ui().hintObj->ActiveSelf());
+  std::vector<float> xs;
+  for (std::size_t i = 0; i < row->ChildCount(); ++i)
+    if (row->Child(i)->ActiveSelf()) xs.push_back(row->Child(i)->LocalPosition().x);
+  ASSERT_EQ(xs.size(), 3u);
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    EXPECT_FLOAT_EQ(xs[i], buttons->spacing * (static_cast<float>(i) - 1.0f)) << i;
 }
 
 TEST(UiStartup, LaterLaunchesOpenTheMenuOrTheListForTheLastLevel) {
