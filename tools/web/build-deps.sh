@@ -60,6 +60,20 @@ cmake_dep() {
   touch "$stamp"
 }
 
+# A package built by hand rather than through its own CMake: build_<package> runs once per
+# version, with $src its unpacked source and $b an empty build folder of its own.
+hand_dep() {
+  local pkg=$1 stamp
+  stamp=$(stamp_of "$pkg")
+  [ -e "$stamp" ] && return 0
+  src=$(unpack "$pkg")
+  b="$cache/build/$pkg"
+  rm -rf "$b" && mkdir -p "$b" "$prefix/lib" "$prefix/include"
+  echo "== $pkg ($(version_of "$pkg"))" >&2
+  "build_$pkg"
+  touch "$stamp"
+}
+
 cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_dep freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
@@ -68,24 +82,18 @@ cmake_dep freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=O
 # renames a header of the tree it is given). Its names take zlib's own z_ prefix, as with
 # `configure --zprefix`: FreeType's gzip reader carries a copy of inflate under the plain ones
 # (and of the one internal name the prefix leaves alone, the table of messages).
-stamp=$(stamp_of zlib)
-if [ ! -e "$stamp" ]; then
-  src=$(unpack zlib)
-  b="$cache/build/zlib"
-  rm -rf "$b" && mkdir -p "$b"
-  echo "== zlib ($(version_of zlib))" >&2
+build_zlib() {
   for unit in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil; do
     emcc -O2 -DHAVE_UNISTD_H -DZ_PREFIX -Dz_errmsg=z_z_errmsg -c "$src/$unit.c" -o "$b/$unit.o" >>"$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
   done
-  mkdir -p "$prefix/lib" "$prefix/include"
   rm -f "$prefix/lib/libz.a"
   emar rcs "$prefix/lib/libz.a" "$b"/*.o
   cp "$src/zlib.h" "$prefix/include/"
   sed 's|^#ifdef Z_PREFIX\b.*|#if 1|' "$src/zconf.h" >"$prefix/include/zconf.h"
   grep -q '^#if 1$' "$prefix/include/zconf.h" || { echo "zconf.h has no Z_PREFIX switch" >&2; exit 1; }
-  touch "$stamp"
-fi
+}
+hand_dep zlib
 cmake_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 cmake_dep libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
@@ -98,30 +106,19 @@ cmake_dep box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_B
 cmake_dep nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 # SQLite: the amalgamation made from Debian's tree (needs tclsh), compiled as one file.
-stamp=$(stamp_of sqlite3)
-if [ ! -e "$stamp" ]; then
-  src=$(unpack sqlite3)
-  b="$cache/build/sqlite3"
-  rm -rf "$b" && mkdir -p "$b"
-  echo "== sqlite3 ($(version_of sqlite3))" >&2
+build_sqlite3() {
   (cd "$b" && "$src/configure" --disable-tcl >"$b.log" 2>&1 && make sqlite3.c >>"$b.log" 2>&1) ||
     { tail -n 40 "$b.log" >&2; exit 1; }
   emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
     -DSQLITE_DEFAULT_FOREIGN_KEYS=1 >>"$b.log" 2>&1 || { tail -n 40 "$b.log" >&2; exit 1; }
-  mkdir -p "$prefix/lib" "$prefix/include"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
-  touch "$stamp"
-fi
+}
+hand_dep sqlite3
 # FFmpeg: only what the promotion videos need (H.264 in MP4, read from a local file, scaled
 # to RGBA), in portable C: no assembly, no threads, nothing found on the machine; built for
 # size (a sixth less wasm, no slower on the promotion videos).
-stamp=$(stamp_of ffmpeg)
-if [ ! -e "$stamp" ]; then
-  src=$(unpack ffmpeg)
-  b="$cache/build/ffmpeg"
-  rm -rf "$b" && mkdir -p "$b"
-  echo "== ffmpeg ($(version_of ffmpeg))" >&2
+build_ffmpeg() {
   (cd "$b" && emconfigure "$src/configure" --prefix="$prefix" --target-os=none --arch=x86_32 \
     --enable-cross-compile --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=emnm \
     --enable-static --disable-shared --disable-autodetect --disable-everything \
@@ -133,6 +130,6 @@ if [ ! -e "$stamp" ]; then
     --enable-small \
     >"$b.log" 2>&1 && make -j "$jobs" >>"$b.log" 2>&1 && make install >>"$b.log" 2>&1) ||
     { tail -n 40 "$b.log" >&2; exit 1; }
-  touch "$stamp"
-fi
+}
+hand_dep ffmpeg
 echo "$prefix"
