@@ -115,7 +115,7 @@ TEST(AudioOutput, ADeviceLeftToExitIsNotReused) {
         audio.LeaveDeviceToExit();
         audio.Close();
         AudioSystem later;
-        if (audio_test::OpenForTest(later, AudioMode::Device) != AudioOutput::Null) std::exit(6);
+        if (audio_test::OpenForTest(later, AudioMode::Device) != AudioOutput::Null) std::exit(4);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -78,6 +78,17 @@ TEST_P(Damage, IsWhereTheDifferingCallsDrewAndDraw) {
 
 void Backdrop(Renderer& r) { r.Clear({0, 0, 0, 1}); }
 
+// Two sprites under a clip `width` wide, then one outside it.
+template <int width>
+void ClippedPair(Renderer& r) {
+  Backdrop(r);
+  r.PushClipRect({0, 0, width, 100});
+  Sprite(r, *kRed, 20, 30);
+  Sprite(r, *kBlue, 40, 30);
+  r.PopClipRect();
+  Sprite(r, *kRed, 80, 80);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Frames, Damage,
     ::testing::Values(
@@ -113,22 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kVideo->UpdatePixels(grey.data(), grey.size());
                    }},
         // Every call under a changed clip counts, each only inside the clip.
-        DamageCase{"ChangedClip",
-                   [](Renderer& r) {
-                     Backdrop(r);
-                     r.PushClipRect({0, 0, 50, 100});
-                     Sprite(r, *kRed, 20, 30); Sprite(r, *kBlue, 40, 30);
-                     r.PopClipRect();
-                     Sprite(r, *kRed, 80, 80);
-                   },
-                   [](Renderer& r) {
-                     Backdrop(r);
-                     r.PushClipRect({0, 0, 45, 100});
-                     Sprite(r, *kRed, 20, 30); Sprite(r, *kBlue, 40, 30);
-                     r.PopClipRect();
-                     Sprite(r, *kRed, 80, 80);
-                   },
-                   {{19, 59, 31, 71}, {39, 59, 50, 71}}},
+        DamageCase{"ChangedClip", ClippedPair<50>, ClippedPair<45>, {{19, 59, 31, 71}, {39, 59, 50, 71}}},
         // Rows left to a call bound what it can change.
         DamageCase{"LimitedRows",
                    [](Renderer& r) { r.LimitRows({0, 40}); Backdrop(r); r.LimitRows({0, 100}); Sprite(r, *kRed, 20, 30); },
