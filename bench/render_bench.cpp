@@ -1,7 +1,8 @@
-// Frames drawn by the software renderer on a 720 × 1280 screen: a 200-sprite scene, and a
-// level shrunk behind a popup's shade.
+// Frames drawn by the software renderer on a 720 × 1280 screen: a 200-sprite scene, a level
+// shrunk behind a popup's shade, and a level zooming onto a popup's board.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -144,8 +145,48 @@ void BM_SoftwareFramePopup(benchmark::State& state) {
   state.SetLabel("720x1280");
 }
 
+// A frame picture: opaque rim, soft edges, and a window of nothing in the middle.
+std::shared_ptr<engine::Texture> Frame(int size, int rim) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int edge = std::min({x, y, size - 1 - x, size - 1 - y});
+      std::uint8_t* p = &px[static_cast<std::size_t>(y * size + x) * 4];
+      p[0] = 250, p[1] = 210, p[2] = 120;
+      p[3] = edge < 4 ? static_cast<std::uint8_t>(60 * edge) : edge < rim ? 255 : 0;
+    }
+  auto texture = engine::Texture::FromPixels(size, size, std::move(px));
+  texture->SetSmooth(true);
+  return texture;
+}
+
+// The win zoom: an opaque level background and the board's frame over it, a little smaller
+// every frame (from 1 to 0.9 and back), so that nothing drawn can be kept from the last one.
+void BM_SoftwareFrameZoom(benchmark::State& state) {
+  SoftwareScene setup;
+  engine::Scene& scene = setup.world.GetScene();
+  engine::SoftwareRenderer& renderer = setup.renderer;
+  engine::Node* level = scene.Root()->CreateChild("Level");
+  auto* background = level->CreateChild("Background")->AddComponent<engine::SpriteRenderer>();
+  background->sprite = engine::Sprite::Create(Noise(720, 1280, 255), {0.5f, 0.5f}, 100);
+  auto* frame = scene.Root()->CreateChild("Board")->AddComponent<engine::SpriteRenderer>();
+  frame->sprite = engine::Sprite::Create(Frame(640, 40), {0.5f, 0.5f}, 100);
+  frame->sortingOrder = 1;
+  int step = 0;
+  for (auto _ : state) {
+    const float scale = 1.0f - 0.1f * static_cast<float>(step++ % 40) / 40.0f;
+    level->SetLocalScale({scale, scale, 1});
+    frame->GetNode()->SetLocalScale({scale, scale, 1});
+    setup.camera->Render();
+    renderer.EndFrame();
+    benchmark::DoNotOptimize(renderer.Pixels().data());
+  }
+  state.SetLabel("720x1280");
+}
+
 }  // namespace
 
+BENCHMARK(BM_SoftwareFrameZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFramePopup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame200SpritesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame200SpritesNearest)->Unit(benchmark::kMillisecond);

@@ -146,6 +146,28 @@ struct Display::Impl {
 
 namespace {
 
+// One row of RGBA pixels with red and blue changed places (to BGRA).
+void SwapRedAndBlue(const std::uint8_t* in, std::uint8_t* out, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+  const __m128i low = _mm_set1_epi32(0xff);
+  for (; x + 4 <= count; x += 4, in += 16, out += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i red = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+    const __m128i blue = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_and_si128(p, greenAlpha), _mm_or_si128(red, blue)));
+  }
+#endif
+  for (; x < count; ++x, in += 4, out += 4) {
+    Uint32 p;
+    std::memcpy(&p, in, 4);
+    p = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+    std::memcpy(out, &p, 4);
+  }
+}
+
 // RGBA bytes (R first) to the window surface's format, for one box of the screen.
 void CopyToSurface(const std::uint8_t* screen, int screenWidth, PixelBox box, SDL_Surface* surface) {
   const std::size_t rowBytes = static_cast<std::size_t>(screenWidth) * 4;
@@ -161,16 +183,9 @@ void CopyToSurface(const std::uint8_t* screen, int screenWidth, PixelBox box, SD
   }
   if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) {
     // The usual X11 surface: red and blue change places.
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* in = from + static_cast<std::size_t>(y) * rowBytes;
-      std::uint8_t* out = to + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch);
-      for (int x = 0; x < w; ++x, in += 4, out += 4) {
-        Uint32 p;
-        std::memcpy(&p, in, 4);
-        p = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
-        std::memcpy(out, &p, 4);
-      }
-    }
+    for (int y = 0; y < h; ++y)
+      SwapRedAndBlue(from + static_cast<std::size_t>(y) * rowBytes,
+                     to + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch), w);
     return;
   }
   // Any other format: SDL converts (the offsets above assume 4 bytes a pixel, so redo them).

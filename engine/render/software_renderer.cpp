@@ -59,10 +59,19 @@ inline void Over(std::uint8_t* d, std::uint32_t src) {
   Store(d, src + (rb | (ga << 8)));
 }
 
+// One colour stored over a run of screen pixels.
+void StoreSpan(std::uint8_t* d, std::uint8_t* end, std::uint32_t colour) {
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+  for (; end - d >= 16; d += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), four);
+#endif
+  for (; d < end; d += 4) Store(d, colour);
+}
+
 // One premultiplied colour over a run of screen pixels, as Over does it pixel by pixel.
 void FillSpan(std::uint8_t* d, std::uint8_t* end, std::uint32_t src) {
   if (src >> 24 == 255) {
-    for (; d < end; d += 4) Store(d, src);
+    StoreSpan(d, end, src);
     return;
   }
 #if defined(__SSE2__)
@@ -135,6 +144,25 @@ class BilinearBlender {
     const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), _mm_setzero_si128());
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Blend(sums, dst), _mm_setzero_si128()));
   }
+  // `count` pixels along one pair of texel rows (r0 over r1, vertical weight wy), the first at
+  // texel column gx (16.16), stepping by stepX, with every texel pair inside the rows. Covering
+  // (every texel opaque, the tint's alpha whole), the samples are stored: they hide the screen.
+  template <bool kIsCover>
+  void AlongRows(std::uint8_t* d, long long count, const std::uint8_t* r0, const std::uint8_t* r1,
+                 std::uint32_t wy, int gx, int stepX) const {
+    const __m128i zero = _mm_setzero_si128();
+    for (; count >= 2; count -= 2, d += 8, gx += 2 * stepX) {
+      __m128i out = Tinted(_mm_packs_epi32(RowSample(r0, r1, wy, gx), RowSample(r0, r1, wy, gx + stepX)));
+      if constexpr (!kIsCover)
+        out = Over(out, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, zero));
+    }
+    if (count == 1) {
+      __m128i out = Tinted(_mm_packs_epi32(RowSample(r0, r1, wy, gx), zero));
+      if constexpr (!kIsCover) out = Over(out, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero));
+      Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))));
+    }
+  }
 
  private:
   // The four texels weighted by the point's place between them (out of 256): one pixel's
@@ -153,10 +181,31 @@ class BilinearBlender {
     const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
     return _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
   }
+  // One pixel's channels sampled between two texel rows and rounded, in 32-bit lanes: the
+  // weights as Weighted has them, paired for a multiply-add with the texels above and below
+  // each other (w00 with w01 for the left pair, w10 with w11 for the right one).
+  static __m128i RowSample(const std::uint8_t* r0, const std::uint8_t* r1, std::uint32_t wy, int fx) {
+    const std::uint32_t wx = static_cast<std::uint32_t>(fx >> 8) & 255u;
+    const std::uint32_t w11 = (wx * wy + 128) >> 8;
+    // Two 16-bit weights a word: left = w00 | w01 << 16 and right = w10 | w11 << 16, which is
+    // what these sums come to, each weight being 0..256.
+    const std::uint32_t moved = (w11 << 16) - w11;
+    const std::uint32_t left = (256 - wy) + (wy << 16) - wx - moved, right = wx + moved;
+    const std::size_t at = static_cast<std::size_t>(fx >> 16) * 4;
+    const __m128i zero = _mm_setzero_si128();
+    // R00 R01 G00 G01 B00 B01 A00 A01, then the same of the right texels.
+    const __m128i mixed = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + at)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + at)));
+    const __m128i sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(mixed, zero), _mm_set1_epi32(static_cast<int>(left))),
+                                       _mm_madd_epi16(_mm_unpackhi_epi8(mixed, zero), _mm_set1_epi32(static_cast<int>(right))));
+    return _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(0x80)), 8);
+  }
   // Channel sums (of one pixel or two) rounded, tinted and laid over the screen's lanes.
   [[nodiscard]] __m128i Blend(__m128i sums, __m128i dst) const {
-    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(0x80)), 8);
-    const __m128i src = _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8);
+    return Over(Tinted(_mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(0x80)), 8)), dst);
+  }
+  // Premultiplied colours over the screen's (one pixel or two).
+  static __m128i Over(__m128i src, __m128i dst) {
     // The screen times (255 - alpha) / 255, rounded.
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     __m128i kept = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), alpha)),
@@ -164,6 +213,8 @@ class BilinearBlender {
     kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
     return _mm_add_epi16(src, kept);
   }
+  // Samples (one pixel's or two) times the tint.
+  [[nodiscard]] __m128i Tinted(__m128i sample) const { return _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8); }
 
   __m128i tint_;
 };
@@ -181,6 +232,16 @@ class BilinearBlender {
            const std::uint32_t (&b)[4], std::uint32_t wxb, std::uint32_t wyb) const {
     (*this)(d, a[0], a[1], a[2], a[3], wxa, wya);
     (*this)(d + 4, b[0], b[1], b[2], b[3], wxb, wyb);
+  }
+  // Over stores an opaque sample as it is: covering needs no path of its own.
+  template <bool kIsCover>
+  void AlongRows(std::uint8_t* d, long long count, const std::uint8_t* r0, const std::uint8_t* r1,
+                 std::uint32_t wy, int gx, int stepX) const {
+    for (; count > 0; --count, d += 4, gx += stepX) {
+      const std::size_t at = static_cast<std::size_t>(gx >> 16) * 4;
+      (*this)(d, Load(r0 + at), Load(r0 + at + 4), Load(r1 + at), Load(r1 + at + 4),
+              static_cast<std::uint32_t>(gx >> 8) & 255u, wy);
+    }
   }
 
  private:
@@ -227,6 +288,37 @@ void SafeRun(long long g, long long step, long long lo, long long hi, long long&
     k1 = std::min(k1, FloorDiv(lo - g, step));
   }
 }
+
+// Steps [first, end) of a span whose four texels are all empty (nothing to draw) or all
+// opaque (nothing to blend).
+struct Stretch {
+  long long first, end;
+  bool isEmpty;
+};
+
+// At most one stretch of each kind, in the order the span meets them.
+class Stretches {
+ public:
+  const Stretch* begin() const { return items_.data(); }
+  const Stretch* end() const { return items_.data() + count_; }
+  // The steps of a span of `count` (texel x coordinate fx, 16.16, stepping by stepX) whose
+  // texel pairs both lie in columns [c0, c1).
+  void Add(int c0, int c1, int fx, int stepX, long long count, bool isEmpty) {
+    if (c1 - c0 < 2 || count <= 0) return;
+    long long k0 = 0, k1 = count - 1;
+    SafeRun(fx, stepX, static_cast<long long>(c0) << 16, (static_cast<long long>(c1 - 1) << 16) - 1, k0, k1);
+    if (k1 < k0) return;
+    items_[static_cast<std::size_t>(count_++)] = {k0, k1 + 1, isEmpty};
+    if (count_ == 2 && items_[1].first < items_[0].first) std::swap(items_[0], items_[1]);
+  }
+
+ private:
+  std::array<Stretch, 2> items_{};
+  int count_ = 0;
+};
+
+// Below this many pixels a draw is not worth looking up its texture's runs.
+constexpr std::int64_t kRunsArea = 128 * 128;
 
 }  // namespace
 
@@ -311,7 +403,7 @@ void SoftwareRenderer::Clear(Color color) {
   std::uint8_t* const screen = Screen().data();
   for (int row = box.y0; row < box.y1; ++row) {
     std::uint8_t* line = screen + static_cast<std::size_t>(row) * rowBytes;
-    for (int col = box.x0; col < box.x1; ++col) Store(line + static_cast<std::size_t>(col) * 4, c);
+    StoreSpan(line + static_cast<std::size_t>(box.x0) * 4, line + static_cast<std::size_t>(box.x1) * 4, c);
   }
 }
 
@@ -388,6 +480,29 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     return;
   }
   const BilinearBlender blend(Tint{kR, kG, kB, kA});
+  // A span along a texel row (no rotation) can skip its empty texels and store its opaque
+  // ones, as found in the texture's row runs.
+  const bool isOpaque = texture.IsOpaque();
+  const bool isAlongRows = stepY == 0 && QuadBox(quad, width_, height_).Area() >= kRunsArea;
+  const std::vector<Texture::RowRuns>* runs = isAlongRows && !isOpaque ? &texture.Runs() : nullptr;
+  const bool canCover = kA == 256;
+  auto stretchesOf = [=](int fx, int fy, long long count) {
+    Stretches found;
+    constexpr long long kShortest = 8;  // a shorter span is blended as it is
+    if (!isAlongRows || count < kShortest) return found;
+    if (!runs) {
+      if (canCover) found.Add(sx0, sx1 + 1, fx, stepX, count, false);
+      return found;
+    }
+    const Texture::RowRuns& top = (*runs)[static_cast<std::size_t>(fy >> 16)];
+    const Texture::RowRuns& bottom = (*runs)[static_cast<std::size_t>((fy >> 16) + 1)];
+    found.Add(std::max(top.emptyFirst, bottom.emptyFirst), std::min(top.emptyEnd, bottom.emptyEnd), fx, stepX,
+              count, true);
+    if (canCover)
+      found.Add(std::max(top.opaqueFirst, bottom.opaqueFirst), std::min(top.opaqueEnd, bottom.opaqueEnd), fx,
+                stepX, count, false);
+    return found;
+  };
   auto sample = [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
     // Texel centres sit at half coordinates.
     int gx = static_cast<int>(std::lround((ax * x + cx * y + ex - 0.5f) * kFixed));
@@ -429,22 +544,47 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
       p[0] = Load(r0), p[1] = Load(r0 + 4), p[2] = Load(r0 + stride), p[3] = Load(r0 + stride + 4);
     };
     auto weight = [](int f) { return static_cast<std::uint32_t>(f >> 8) & 255u; };
-    long long k = k0;
-    for (; k + 1 <= k1; k += 2, d += 8, gx += 2 * stepX, gy += 2 * stepY) {
-      std::uint32_t a[4], b[4];
-      texelsAt(gx, gy, a);
-      texelsAt(gx + stepX, gy + stepY, b);
-      blend.Two(d, a, weight(gx), weight(gy), b, weight(gx + stepX), weight(gy + stepY));
-    }
-    for (; k <= k1; ++k, d += 4, gx += stepX, gy += stepY) {
-      std::uint32_t a[4];
-      texelsAt(gx, gy, a);
-      blend(d, a[0], a[1], a[2], a[3], weight(gx), weight(gy));
+    const long long middle = k1 - k0 + 1;
+    if (stepY != 0) {
+      for (long long k = 0; k + 1 < middle; k += 2, d += 8, gx += 2 * stepX, gy += 2 * stepY) {
+        std::uint32_t a[4], b[4];
+        texelsAt(gx, gy, a);
+        texelsAt(gx + stepX, gy + stepY, b);
+        blend.Two(d, a, weight(gx), weight(gy), b, weight(gx + stepX), weight(gy + stepY));
+      }
+      if (middle % 2) {
+        std::uint32_t a[4];
+        texelsAt(gx, gy, a);
+        blend(d, a[0], a[1], a[2], a[3], weight(gx), weight(gy));
+        d += 4, gx += stepX, gy += stepY;
+      }
+    } else {
+      // Along one pair of texel rows: skipping what is empty, storing what covers.
+      const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride;
+      const std::uint32_t wy = weight(gy);
+      auto along = [&](long long count, bool isCover) {
+        if (isCover)
+          blend.AlongRows<true>(d, count, r0, r0 + stride, wy, gx, stepX);
+        else
+          blend.AlongRows<false>(d, count, r0, r0 + stride, wy, gx, stepX);
+        d += count * 4, gx = Advanced(gx, static_cast<int>(count), stepX);
+      };
+      long long done = 0;
+      for (const Stretch& stretch : stretchesOf(gx, gy, middle)) {
+        along(stretch.first - done, false);
+        const long long count = stretch.end - stretch.first;
+        if (stretch.isEmpty)  // four empty texels leave the screen as it is
+          d += count * 4, gx = Advanced(gx, static_cast<int>(count), stepX);
+        else
+          along(count, true);
+        done = stretch.end;
+      }
+      along(middle - done, false);
     }
     clamped(static_cast<int>(last - k1));
   };
   // Opaque and untinted, a pixel does not depend on what lies under it.
-  if (isPlain && texture.IsOpaque() && DrawKept(texture, source, quad, [&] { Raster(quad, sample); })) return;
+  if (isPlain && isOpaque && DrawKept(texture, source, quad, [&] { Raster(quad, sample); })) return;
   Raster(quad, sample);
 }
 

@@ -227,15 +227,67 @@ bool Texture::IsOpaque() const {
   return d.isOpaque;
 }
 
+namespace {
+
+// One row of premultiplied texels: its longest runs of empty (all zero) and of opaque texels.
+Texture::RowRuns RunsOf(const std::uint8_t* row, int width) {
+  Texture::RowRuns runs;
+  auto keep = [](int& first, int& end, int runFirst, int runEnd) {
+    if (runEnd - runFirst > end - first) first = runFirst, end = runEnd;
+  };
+  int x = 0;
+  while (x < width) {
+    std::uint32_t texel;
+    std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, 4);
+    const bool isEmpty = texel == 0, isOpaque = texel >> 24 == 255;
+    const int first = x;
+    if (!isEmpty && !isOpaque) {
+      ++x;
+      continue;
+    }
+    for (++x; x < width; ++x) {
+      std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, 4);
+      if (isEmpty ? texel != 0 : texel >> 24 != 255) break;
+    }
+    if (isEmpty)
+      keep(runs.emptyFirst, runs.emptyEnd, first, x);
+    else
+      keep(runs.opaqueFirst, runs.opaqueEnd, first, x);
+  }
+  return runs;
+}
+
+}  // namespace
+
+const std::vector<Texture::RowRuns>& Texture::Runs() const {
+  Impl& d = *impl_;
+  if (d.runsVersion.load(std::memory_order_acquire) == d.version.load()) return d.runs;
+  const bool isOpaque = IsOpaque();
+  const std::vector<std::uint8_t>& texels = PremultipliedPixels();
+  std::lock_guard lock(d.derivedMutex);
+  const std::uint64_t version = d.version.load();
+  if (d.runsVersion.load(std::memory_order_relaxed) != version) {
+    const std::size_t stride = static_cast<std::size_t>(d.width) * 4;
+    d.runs.resize(static_cast<std::size_t>(d.height));
+    for (int y = 0; y < d.height; ++y)
+      d.runs[static_cast<std::size_t>(y)] =
+          isOpaque ? RowRuns{0, 0, 0, d.width} : RunsOf(texels.data() + static_cast<std::size_t>(y) * stride, d.width);
+    d.runsVersion.store(version, std::memory_order_release);
+  }
+  return d.runs;
+}
+
 void Texture::PrepareForDrawing() const {
   (void)PremultipliedPixels();
   (void)IsOpaque();
+  (void)Runs();
 }
 
 bool Texture::IsPreparedForDrawing() const noexcept {
   const Impl& d = *impl_;
   const std::uint64_t version = d.version.load();
-  return d.isDecoded && d.premultipliedVersion.load() == version && d.opaqueVersion.load() == version;
+  return d.isDecoded && d.premultipliedVersion.load() == version && d.opaqueVersion.load() == version &&
+         d.runsVersion.load() == version;
 }
 
 void Texture::PrepareInBackground(const std::shared_ptr<Texture>& texture, BackgroundJobs& jobs) {

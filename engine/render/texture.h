@@ -38,6 +38,14 @@ class Texture {
   [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
   // Every texel fully opaque (worked out on first use after a change).
   [[nodiscard]] bool IsOpaque() const;
+  // Per texel row from the top, its longest run of fully transparent texels and its longest
+  // of fully opaque ones, each as columns [first, end) (empty runs are first == end). A
+  // renderer skips the first and need not blend the second; worked out on first use after a
+  // change.
+  struct RowRuns {
+    int emptyFirst = 0, emptyEnd = 0, opaqueFirst = 0, opaqueEnd = 0;
+  };
+  [[nodiscard]] const std::vector<RowRuns>& Runs() const;
   // Does now what the first draw would (decodes, premultiplies, judges opacity), on any
   // thread; a draw meanwhile waits for what it needs instead of doing it twice.
   void PrepareForDrawing() const;

@@ -201,6 +201,58 @@ TEST(SoftwareSpansTest, RowsDrawnAtOnceMatchThemDrawnPixelByPixel) {
   }
 }
 
+// A large draw along texel rows skips the texels that are wholly transparent and stores the
+// wholly opaque ones without blending (as the texture's row runs tell): it must come out as
+// blending every pixel does, which each column drawn on its own (too short a span) still does.
+// The scales keep texel steps exact in 16.16, as above.
+TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
+  constexpr int kTw = 40, kTh = 30, kW = 170, kH = 140;
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kTw * kTh * 4));
+  std::uint32_t seed = 99;
+  auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  // Per row: see-through edge, opaque run (cut in two in some rows), one see-through texel, a
+  // hole (colour under zero alpha in some rows, an opaque island in others), opaque again.
+  for (int y = 0; y < kTh; ++y)
+    for (int x = 0; x < kTw; ++x) {
+      std::uint8_t* t = &texels[static_cast<std::size_t>((y * kTw + x) * 4)];
+      const bool isHole = x >= 16 && x < 34 && !(y % 7 == 3 && x >= 20 && x < 24);
+      for (int c = 0; c < 3; ++c) t[c] = isHole && y % 2 ? 0 : noise();
+      const bool isSeeThrough = x < 3 || x == 15 || (y % 5 == 2 && x == 9);
+      t[3] = isHole ? 0 : isSeeThrough ? static_cast<std::uint8_t>(60 + x * 10) : 255;
+    }
+  auto texture = engine::Texture::FromPixels(kTw, kTh, texels);
+  ASSERT_TRUE(texture && texture->IsSmooth() && !texture->IsOpaque());
+  struct Case {
+    const char* what;
+    PixelRect source;
+    Affine quad;
+    engine::Color tint;
+    bool isRepainted = false;  // the hole filled before the draw
+  };
+  const Case cases[] = {
+      {"four times larger", {0, 0, kTw, kTh}, engine::QuadFromRect({5, 10, 160, 120}), {1, 1, 1, 1}},
+      {"tinted, opaque", {0, 0, kTw, kTh}, engine::QuadFromRect({-7, 1, 160, 120}), {0.3f, 0.9f, 0.5f, 1}},
+      {"see-through", {0, 0, kTw, kTh}, engine::QuadFromRect({4, 2.5f, 160, 120}), {1, 1, 1, 0.6f}},
+      {"mirrored, part of the image", {2, 1, 36, 27}, engine::QuadFromRect({150, 4, -144, 108}), {1, 1, 1, 1}},
+      {"hole filled", {0, 0, kTw, kTh}, engine::QuadFromRect({5, 10, 160, 120}), {1, 1, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    if (c.isRepainted) {
+      for (std::size_t i = 3; i < texels.size(); i += 4) texels[i] = 255;
+      ASSERT_TRUE(texture->UpdatePixels(texels.data(), texels.size()));
+    }
+    engine::SoftwareRenderer whole(kW, kH), byPixel(kW, kH);
+    for (engine::SoftwareRenderer* r : {&whole, &byPixel}) r->Clear({0.7f, 0.2f, 0.4f, 1});
+    whole.DrawTexture(*texture, c.source, c.quad, c.tint);
+    for (int col = 0; col < kW; ++col) {
+      byPixel.PushClipRect({static_cast<float>(col), 0, 1, kH});
+      byPixel.DrawTexture(*texture, c.source, c.quad, c.tint);
+      byPixel.PopClipRect();
+    }
+    EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
+  }
+}
+
 // A large opaque picture drawn the same way again is copied from pixels kept on the side:
 // whatever the draw area, rows and clip, each draw must come out as a fresh renderer draws it,
 // and new texels or a moved quad must not show the old ones.
