@@ -120,10 +120,9 @@ struct Tint {
 };
 
 #if defined(__SSE2__)
-// Bilinear sample, tint and blend over the screen pixel in one go, four channels in 16-bit
-// lanes, one pixel or two at a time. The same integer steps as the scalar path below, so the
-// same bytes: every product and sum fits its lane, and the blend's special cases (opaque,
-// empty) need no branch.
+// Bilinear sample, tint and blend over the screen pixel in one go, one pixel or two at a time.
+// The same integer steps as the scalar path below, so the same bytes: every product and sum
+// fits its lane, and the blend's special cases (opaque, empty) need no branch.
 class BilinearBlender {
  public:
   explicit BilinearBlender(Tint k)
@@ -132,17 +131,15 @@ class BilinearBlender {
                              static_cast<short>(k.b), static_cast<short>(k.a))) {}
   void operator()(std::uint8_t* d, std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
                   std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) const {
-    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), _mm_setzero_si128());
-    const __m128i out = _mm_packus_epi16(Blend(Weighted(p00, p10, p01, p11, wx, wy), dst), _mm_setzero_si128());
-    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(out)));
+    const __m128i above = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10)));
+    const __m128i below = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11)));
+    One<false>(d, Sampled(above, below, wx, wy));
   }
-  // Two neighbouring pixels: the texels and weights of the first (a), then of the second (b).
-  void Two(std::uint8_t* d, const std::uint32_t (&a)[4], std::uint32_t wxa, std::uint32_t wya,
-           const std::uint32_t (&b)[4], std::uint32_t wxb, std::uint32_t wyb) const {
-    const __m128i sums = _mm_unpacklo_epi64(Weighted(a[0], a[1], a[2], a[3], wxa, wya),
-                                            Weighted(b[0], b[1], b[2], b[3], wxb, wyb));
-    const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Blend(sums, dst), _mm_setzero_si128()));
+  // Two neighbouring pixels, each from the 2 × 2 texels whose top left `a` (then `b`) points
+  // at, rows `stride` bytes apart.
+  void TwoAt(std::uint8_t* d, const std::uint8_t* a, std::uint32_t wxa, std::uint32_t wya, const std::uint8_t* b,
+             std::uint32_t wxb, std::uint32_t wyb, std::size_t stride) const {
+    Two<false>(d, Sampled(Pair(a), Pair(a + stride), wxa, wya), Sampled(Pair(b), Pair(b + stride), wxb, wyb));
   }
   // `count` pixels along one pair of texel rows (r0 over r1, vertical weight wy), the first at
   // texel column gx (16.16), stepping by stepX, with every texel pair inside the rows. Covering
@@ -150,61 +147,53 @@ class BilinearBlender {
   template <bool kIsCover>
   void AlongRows(std::uint8_t* d, long long count, const std::uint8_t* r0, const std::uint8_t* r1,
                  std::uint32_t wy, int gx, int stepX) const {
-    const __m128i zero = _mm_setzero_si128();
+    auto at = [](int fx) { return static_cast<std::size_t>(fx >> 16) * 4; };
+    auto weight = [](int fx) { return static_cast<std::uint32_t>(fx >> 8) & 255u; };
     for (; count >= 2; count -= 2, d += 8, gx += 2 * stepX) {
-      __m128i out = Tinted(_mm_packs_epi32(RowSample(r0, r1, wy, gx), RowSample(r0, r1, wy, gx + stepX)));
-      if constexpr (!kIsCover)
-        out = Over(out, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, zero));
+      const int next = gx + stepX;
+      Two<kIsCover>(d, Sampled(Pair(r0 + at(gx)), Pair(r1 + at(gx)), weight(gx), wy),
+                    Sampled(Pair(r0 + at(next)), Pair(r1 + at(next)), weight(next), wy));
     }
-    if (count == 1) {
-      __m128i out = Tinted(_mm_packs_epi32(RowSample(r0, r1, wy, gx), zero));
-      if constexpr (!kIsCover) out = Over(out, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero));
-      Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))));
-    }
+    if (count == 1) One<kIsCover>(d, Sampled(Pair(r0 + at(gx)), Pair(r1 + at(gx)), weight(gx), wy));
   }
 
  private:
-  // The four texels weighted by the point's place between them (out of 256): one pixel's
-  // channel sums in the low four lanes.
-  static __m128i Weighted(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
-                          std::uint32_t wx, std::uint32_t wy) {
-    const __m128i zero = _mm_setzero_si128();
-    const int w11 = static_cast<int>((wx * wy + 128) >> 8), w10 = static_cast<int>(wx) - w11,
-              w01 = static_cast<int>(wy) - w11, w00 = 256 - static_cast<int>(wx + wy) + w11;
-    const __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10))), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11))), zero);
-    const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w10)));
-    const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w01)), _mm_set1_epi16(static_cast<short>(w11)));
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
-    return _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-  }
-  // One pixel's channels sampled between two texel rows and rounded, in 32-bit lanes: the
-  // weights as Weighted has them, paired for a multiply-add with the texels above and below
-  // each other (w00 with w01 for the left pair, w10 with w11 for the right one).
-  static __m128i RowSample(const std::uint8_t* r0, const std::uint8_t* r1, std::uint32_t wy, int fx) {
-    const std::uint32_t wx = static_cast<std::uint32_t>(fx >> 8) & 255u;
+  // A texel and its right neighbour, in the low eight bytes.
+  static __m128i Pair(const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+  // One pixel's channels from the texel pairs above and below the point, weighted by its place
+  // between them (wx, wy out of 256) and rounded, in 32-bit lanes.
+  static __m128i Sampled(__m128i above, __m128i below, std::uint32_t wx, std::uint32_t wy) {
+    // Weights that sum to 256, two 16-bit ones a word for the multiply-adds: left is
+    // w00 | w01 << 16 and right w10 | w11 << 16, which is what these sums come to.
     const std::uint32_t w11 = (wx * wy + 128) >> 8;
-    // Two 16-bit weights a word: left = w00 | w01 << 16 and right = w10 | w11 << 16, which is
-    // what these sums come to, each weight being 0..256.
     const std::uint32_t moved = (w11 << 16) - w11;
     const std::uint32_t left = (256 - wy) + (wy << 16) - wx - moved, right = wx + moved;
-    const std::size_t at = static_cast<std::size_t>(fx >> 16) * 4;
     const __m128i zero = _mm_setzero_si128();
-    // R00 R01 G00 G01 B00 B01 A00 A01, then the same of the right texels.
-    const __m128i mixed = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + at)),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + at)));
+    // R00 R01 G00 G01 B00 B01 A00 A01 for the left texels, then the same for the right ones.
+    const __m128i mixed = _mm_unpacklo_epi8(above, below);
     const __m128i sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(mixed, zero), _mm_set1_epi32(static_cast<int>(left))),
                                        _mm_madd_epi16(_mm_unpackhi_epi8(mixed, zero), _mm_set1_epi32(static_cast<int>(right))));
     return _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(0x80)), 8);
   }
-  // Channel sums (of one pixel or two) rounded, tinted and laid over the screen's lanes.
-  [[nodiscard]] __m128i Blend(__m128i sums, __m128i dst) const {
-    return Over(Tinted(_mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(0x80)), 8)), dst);
+  // Samples tinted and laid over the screen (or, covering, stored): one pixel, or two.
+  template <bool kIsCover>
+  void One(std::uint8_t* d, __m128i sample) const {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i out = Tinted(_mm_packs_epi32(sample, zero));
+    if constexpr (!kIsCover) out = Over(out, _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Load(d))), zero));
+    Store(d, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))));
   }
-  // Premultiplied colours over the screen's (one pixel or two).
+  template <bool kIsCover>
+  void Two(std::uint8_t* d, __m128i first, __m128i second) const {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i out = Tinted(_mm_packs_epi32(first, second));
+    if constexpr (!kIsCover)
+      out = Over(out, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, zero));
+  }
+  // Samples (one pixel's or two, in 16-bit lanes) times the tint.
+  [[nodiscard]] __m128i Tinted(__m128i sample) const { return _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8); }
+  // Premultiplied colours over the screen's.
   static __m128i Over(__m128i src, __m128i dst) {
     // The screen times (255 - alpha) / 255, rounded.
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -213,8 +202,6 @@ class BilinearBlender {
     kept = _mm_srli_epi16(_mm_add_epi16(kept, _mm_srli_epi16(kept, 8)), 8);
     return _mm_add_epi16(src, kept);
   }
-  // Samples (one pixel's or two) times the tint.
-  [[nodiscard]] __m128i Tinted(__m128i sample) const { return _mm_srli_epi16(_mm_mullo_epi16(sample, tint_), 8); }
 
   __m128i tint_;
 };
@@ -228,10 +215,10 @@ class BilinearBlender {
     Over(d, ((p & 0xff) * k_.r >> 8) | (((p >> 8) & 0xff) * k_.g >> 8) << 8 |
                 (((p >> 16) & 0xff) * k_.b >> 8) << 16 | ((p >> 24) * k_.a >> 8) << 24);
   }
-  void Two(std::uint8_t* d, const std::uint32_t (&a)[4], std::uint32_t wxa, std::uint32_t wya,
-           const std::uint32_t (&b)[4], std::uint32_t wxb, std::uint32_t wyb) const {
-    (*this)(d, a[0], a[1], a[2], a[3], wxa, wya);
-    (*this)(d + 4, b[0], b[1], b[2], b[3], wxb, wyb);
+  void TwoAt(std::uint8_t* d, const std::uint8_t* a, std::uint32_t wxa, std::uint32_t wya, const std::uint8_t* b,
+             std::uint32_t wxb, std::uint32_t wyb, std::size_t stride) const {
+    (*this)(d, Load(a), Load(a + 4), Load(a + stride), Load(a + stride + 4), wxa, wya);
+    (*this)(d + 4, Load(b), Load(b + 4), Load(b + stride), Load(b + stride + 4), wxb, wyb);
   }
   // Over stores an opaque sample as it is: covering needs no path of its own.
   template <bool kIsCover>
@@ -539,23 +526,20 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
       return;
     }
     clamped(static_cast<int>(k0));
-    auto texelsAt = [=](int fx, int fy, std::uint32_t (&p)[4]) {
-      const std::uint8_t* r0 = texels + static_cast<std::size_t>(fy >> 16) * stride + static_cast<std::size_t>(fx >> 16) * 4;
-      p[0] = Load(r0), p[1] = Load(r0 + 4), p[2] = Load(r0 + stride), p[3] = Load(r0 + stride + 4);
+    // The top left of the 2 × 2 texels around a point.
+    auto texelsAt = [=](int fx, int fy) {
+      return texels + static_cast<std::size_t>(fy >> 16) * stride + static_cast<std::size_t>(fx >> 16) * 4;
     };
     auto weight = [](int f) { return static_cast<std::uint32_t>(f >> 8) & 255u; };
     const long long middle = k1 - k0 + 1;
     if (stepY != 0) {
       for (long long k = 0; k + 1 < middle; k += 2, d += 8, gx += 2 * stepX, gy += 2 * stepY) {
-        std::uint32_t a[4], b[4];
-        texelsAt(gx, gy, a);
-        texelsAt(gx + stepX, gy + stepY, b);
-        blend.Two(d, a, weight(gx), weight(gy), b, weight(gx + stepX), weight(gy + stepY));
+        const int nx = gx + stepX, ny = gy + stepY;
+        blend.TwoAt(d, texelsAt(gx, gy), weight(gx), weight(gy), texelsAt(nx, ny), weight(nx), weight(ny), stride);
       }
       if (middle % 2) {
-        std::uint32_t a[4];
-        texelsAt(gx, gy, a);
-        blend(d, a[0], a[1], a[2], a[3], weight(gx), weight(gy));
+        const std::uint8_t* a = texelsAt(gx, gy);
+        blend(d, Load(a), Load(a + 4), Load(a + stride), Load(a + stride + 4), weight(gx), weight(gy));
         d += 4, gx += stepX, gy += stepY;
       }
     } else {
