@@ -188,6 +188,8 @@ int Texture::Height() const noexcept { return impl_->height; }
 const std::vector<std::uint8_t>& Texture::Pixels() const { return impl_->Decoded(); }
 const std::vector<std::uint8_t>& Texture::PremultipliedPixels() const {
   Impl& d = *impl_;
+  // Colour times an alpha of 255 is the colour: an opaque picture needs no copy.
+  if (IsOpaque()) return d.Decoded();
   const std::vector<std::uint8_t>& pixels = d.Decoded();
   if (d.premultipliedVersion.load(std::memory_order_acquire) == d.version.load()) return d.premultiplied;
   std::lock_guard lock(d.derivedMutex);
@@ -219,9 +221,16 @@ bool Texture::IsOpaque() const {
   std::lock_guard lock(d.derivedMutex);
   const std::uint64_t version = d.version.load();
   if (d.opaqueVersion.load(std::memory_order_relaxed) != version) {
-    unsigned all = 255;
-    for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
-    d.isOpaque = !pixels.empty() && all == 255;
+    // Two texels a word; pixels come in whole texels, so an odd one is left at the end.
+    std::uint64_t all = ~std::uint64_t{0};
+    std::size_t i = 0;
+    for (std::uint64_t two; i + 8 <= pixels.size(); i += 8) {
+      std::memcpy(&two, pixels.data() + i, 8);
+      all &= two;
+    }
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
+    const bool isOddOpaque = i == pixels.size() || pixels[i + 3] == 255;
+    d.isOpaque = !pixels.empty() && (all & kAlphas) == kAlphas && isOddOpaque;
     d.opaqueVersion.store(version, std::memory_order_release);
   }
   return d.isOpaque;
@@ -231,29 +240,35 @@ namespace {
 
 // One row of premultiplied texels: its longest runs of empty (all zero) and of opaque texels.
 Texture::RowRuns RunsOf(const std::uint8_t* row, int width) {
+  enum Kind { kOther, kEmpty, kOpaque };
   Texture::RowRuns runs;
-  auto keep = [](int& first, int& end, int runFirst, int runEnd) {
-    if (runEnd - runFirst > end - first) first = runFirst, end = runEnd;
+  Kind kind = kOther;
+  int first = 0;
+  auto close = [&](int end) {
+    int& keptFirst = kind == kEmpty ? runs.emptyFirst : runs.opaqueFirst;
+    int& keptEnd = kind == kEmpty ? runs.emptyEnd : runs.opaqueEnd;
+    if (kind != kOther && end - first > keptEnd - keptFirst) keptFirst = first, keptEnd = end;
   };
+  auto texel = [&](int x) {
+    std::uint32_t t;
+    std::memcpy(&t, row + static_cast<std::size_t>(x) * 4, 4);
+    const Kind now = t == 0 ? kEmpty : t >> 24 == 255 ? kOpaque : kOther;
+    if (now == kind) return;
+    close(x);
+    kind = now, first = x;
+  };
+  constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
   int x = 0;
-  while (x < width) {
-    std::uint32_t texel;
-    std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, 4);
-    const bool isEmpty = texel == 0, isOpaque = texel >> 24 == 255;
-    const int first = x;
-    if (!isEmpty && !isOpaque) {
-      ++x;
-      continue;
-    }
-    for (++x; x < width; ++x) {
-      std::memcpy(&texel, row + static_cast<std::size_t>(x) * 4, 4);
-      if (isEmpty ? texel != 0 : texel >> 24 != 255) break;
-    }
-    if (isEmpty)
-      keep(runs.emptyFirst, runs.emptyEnd, first, x);
-    else
-      keep(runs.opaqueFirst, runs.opaqueEnd, first, x);
+  for (; x + 4 <= width; x += 4) {
+    // Four texels that carry the current run on, looked at as two words.
+    std::uint64_t w[2];
+    std::memcpy(w, row + static_cast<std::size_t>(x) * 4, 16);
+    if (kind == kEmpty && (w[0] | w[1]) == 0) continue;
+    if (kind == kOpaque && (w[0] & w[1] & kAlphas) == kAlphas) continue;
+    for (int i = 0; i < 4; ++i) texel(x + i);
   }
+  for (; x < width; ++x) texel(x);
+  close(width);
   return runs;
 }
 
@@ -286,8 +301,9 @@ void Texture::PrepareForDrawing() const {
 bool Texture::IsPreparedForDrawing() const noexcept {
   const Impl& d = *impl_;
   const std::uint64_t version = d.version.load();
-  return d.isDecoded && d.premultipliedVersion.load() == version && d.opaqueVersion.load() == version &&
-         d.runsVersion.load() == version;
+  // An opaque picture has no premultiplied copy.
+  return d.isDecoded && d.opaqueVersion.load() == version &&
+         (d.isOpaque || d.premultipliedVersion.load() == version) && d.runsVersion.load() == version;
 }
 
 void Texture::PrepareInBackground(const std::shared_ptr<Texture>& texture, BackgroundJobs& jobs) {
