@@ -363,6 +363,8 @@ std::string OpenWindow(Display::Impl& d, const DisplayOptions& options) {
   // SDL's own software triangles are a texel off, so software drawing is ours.
   if (!d.sdl) {
     d.software = std::make_unique<SoftwareRenderer>(d.width, d.height, d.log);
+    // A window draws its whole screen on the first frame: made here, beside the surface's.
+    d.software->MakeScreen();
     return {};
   }
   if (!d.MakeTarget()) return std::string("cannot make the screen texture: ") + SDL_GetError();

@@ -35,6 +35,8 @@ class SoftwareRenderer final : public Renderer {
 
   // The screen, RGBA rows from the top, without a copy.
   [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const { return Screen(); }
+  // Makes the screen's pixels now rather than at the first draw.
+  void MakeScreen() const { (void)Screen(); }
   // Between frames: an unbalanced clip stack is reported and dropped.
   void EndFrame();
   // A new screen size (the window changed shape); the pixels start cleared.
