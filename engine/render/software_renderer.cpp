@@ -141,20 +141,23 @@ class BilinearBlender {
              std::uint32_t wxb, std::uint32_t wyb, std::size_t stride) const {
     Two<false>(d, Sampled(Pair(a), Pair(a + stride), wxa, wya), Sampled(Pair(b), Pair(b + stride), wxb, wyb));
   }
-  // `count` pixels along one pair of texel rows (r0 over r1, vertical weight wy), the first at
-  // texel column gx (16.16), stepping by stepX, with every texel pair inside the rows. Covering
-  // (every texel opaque, the tint's alpha whole), the samples are stored: they hide the screen.
-  template <bool kIsCover>
-  void AlongRows(std::uint8_t* d, long long count, const std::uint8_t* r0, const std::uint8_t* r1,
-                 std::uint32_t wy, int gx, int stepX) const {
-    auto at = [](int fx) { return static_cast<std::size_t>(fx >> 16) * 4; };
-    auto weight = [](int fx) { return static_cast<std::uint32_t>(fx >> 8) & 255u; };
-    for (; count >= 2; count -= 2, d += 8, gx += 2 * stepX) {
-      const int next = gx + stepX;
-      Two<kIsCover>(d, Sampled(Pair(r0 + at(gx)), Pair(r1 + at(gx)), weight(gx), wy),
-                    Sampled(Pair(r0 + at(next)), Pair(r1 + at(next)), weight(next), wy));
-    }
-    if (count == 1) One<kIsCover>(d, Sampled(Pair(r0 + at(gx)), Pair(r1 + at(gx)), weight(gx), wy));
+  // `count` pixels along one line of texels: a row's (kIsColumn false; `line` points at the
+  // row, `still` is the vertical weight) or a column's (`line` points at its top texel, `still`
+  // is the horizontal weight). The first pixel is at g (16.16) along the line, each next one
+  // `step` on; every 2 × 2 texels lie inside the texture. Covering (every texel opaque, the
+  // tint's alpha whole), the samples are stored: they hide the screen.
+  template <bool kIsCover, bool kIsColumn>
+  void AlongLine(std::uint8_t* d, long long count, const std::uint8_t* line, std::size_t stride,
+                 std::uint32_t still, int g, int step) const {
+    auto sample = [&](int f) {
+      const std::uint32_t moving = static_cast<std::uint32_t>(f >> 8) & 255u;
+      const std::size_t at = static_cast<std::size_t>(f >> 16) * (kIsColumn ? stride : 4);
+      const std::uint8_t* p = line + at;
+      return kIsColumn ? Sampled(Pair(p), Pair(p + stride), still, moving)
+                       : Sampled(Pair(p), Pair(p + stride), moving, still);
+    };
+    for (; count >= 2; count -= 2, d += 8, g += 2 * step) Two<kIsCover>(d, sample(g), sample(g + step));
+    if (count == 1) One<kIsCover>(d, sample(g));
   }
 
  private:
@@ -221,13 +224,14 @@ class BilinearBlender {
     (*this)(d + 4, Load(b), Load(b + 4), Load(b + stride), Load(b + stride + 4), wxb, wyb);
   }
   // Over stores an opaque sample as it is: covering needs no path of its own.
-  template <bool kIsCover>
-  void AlongRows(std::uint8_t* d, long long count, const std::uint8_t* r0, const std::uint8_t* r1,
-                 std::uint32_t wy, int gx, int stepX) const {
-    for (; count > 0; --count, d += 4, gx += stepX) {
-      const std::size_t at = static_cast<std::size_t>(gx >> 16) * 4;
-      (*this)(d, Load(r0 + at), Load(r0 + at + 4), Load(r1 + at), Load(r1 + at + 4),
-              static_cast<std::uint32_t>(gx >> 8) & 255u, wy);
+  template <bool kIsCover, bool kIsColumn>
+  void AlongLine(std::uint8_t* d, long long count, const std::uint8_t* line, std::size_t stride,
+                 std::uint32_t still, int g, int step) const {
+    for (; count > 0; --count, d += 4, g += step) {
+      const std::uint32_t moving = static_cast<std::uint32_t>(g >> 8) & 255u;
+      const std::uint8_t* p = line + static_cast<std::size_t>(g >> 16) * (kIsColumn ? stride : 4);
+      (*this)(d, Load(p), Load(p + 4), Load(p + stride), Load(p + stride + 4), kIsColumn ? still : moving,
+              kIsColumn ? moving : still);
     }
   }
 
@@ -288,12 +292,12 @@ class Stretches {
  public:
   const Stretch* begin() const { return items_.data(); }
   const Stretch* end() const { return items_.data() + count_; }
-  // The steps of a span of `count` (texel x coordinate fx, 16.16, stepping by stepX) whose
-  // texel pairs both lie in columns [c0, c1).
-  void Add(int c0, int c1, int fx, int stepX, long long count, bool isEmpty) {
+  // The steps of a span of `count` (its texel coordinate along the line g, 16.16, moving by
+  // `step`) whose texel pairs both lie in [c0, c1) along the line.
+  void Add(int c0, int c1, int g, int step, long long count, bool isEmpty) {
     if (c1 - c0 < 2 || count <= 0) return;
     long long k0 = 0, k1 = count - 1;
-    SafeRun(fx, stepX, static_cast<long long>(c0) << 16, (static_cast<long long>(c1 - 1) << 16) - 1, k0, k1);
+    SafeRun(g, step, static_cast<long long>(c0) << 16, (static_cast<long long>(c1 - 1) << 16) - 1, k0, k1);
     if (k1 < k0) return;
     items_[static_cast<std::size_t>(count_++)] = {k0, k1 + 1, isEmpty};
     if (count_ == 2 && items_[1].first < items_[0].first) std::swap(items_[0], items_[1]);
@@ -467,27 +471,31 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     return;
   }
   const BilinearBlender blend(Tint{kR, kG, kB, kA});
-  // A span along a texel row (no rotation) can skip its empty texels and store its opaque
-  // ones, as found in the texture's row runs.
+  // A span along a texel row (no rotation) or column (a quarter turn) can skip its empty texels
+  // and store its opaque ones, as found in the texture's runs of that line.
   const bool isOpaque = texture.IsOpaque();
-  const bool isAlongRows = stepY == 0 && QuadBox(quad, width_, height_).Area() >= kRunsArea;
-  const std::vector<Texture::RowRuns>* runs = isAlongRows && !isOpaque ? &texture.Runs() : nullptr;
+  const bool isColumn = stepX == 0;
+  const bool isLarge = (stepY == 0 || isColumn) && QuadBox(quad, width_, height_).Area() >= kRunsArea;
+  const std::vector<Texture::LineRuns>* runs =
+      isLarge && !isOpaque ? (isColumn ? &texture.ColumnRuns() : &texture.RowRuns()) : nullptr;
   const bool canCover = kA == 256;
-  auto stretchesOf = [=](int fx, int fy, long long count) {
+  // `g` is the coordinate that moves along the line, `still` the other one.
+  auto stretchesOf = [=](int g, int still, long long count) {
     Stretches found;
     constexpr long long kShortest = 8;  // a shorter span is blended as it is
-    if (!isAlongRows || count < kShortest) return found;
+    if (!isLarge || count < kShortest) return found;
+    const int step = isColumn ? stepY : stepX;
     if (!runs) {
-      if (canCover) found.Add(sx0, sx1 + 1, fx, stepX, count, false);
+      if (canCover) found.Add(isColumn ? sy0 : sx0, (isColumn ? sy1 : sx1) + 1, g, step, count, false);
       return found;
     }
-    const Texture::RowRuns& top = (*runs)[static_cast<std::size_t>(fy >> 16)];
-    const Texture::RowRuns& bottom = (*runs)[static_cast<std::size_t>((fy >> 16) + 1)];
-    found.Add(std::max(top.emptyFirst, bottom.emptyFirst), std::min(top.emptyEnd, bottom.emptyEnd), fx, stepX,
-              count, true);
+    const Texture::LineRuns& one = (*runs)[static_cast<std::size_t>(still >> 16)];
+    const Texture::LineRuns& next = (*runs)[static_cast<std::size_t>((still >> 16) + 1)];
+    found.Add(std::max(one.emptyFirst, next.emptyFirst), std::min(one.emptyEnd, next.emptyEnd), g, step, count,
+              true);
     if (canCover)
-      found.Add(std::max(top.opaqueFirst, bottom.opaqueFirst), std::min(top.opaqueEnd, bottom.opaqueEnd), fx,
-                stepX, count, false);
+      found.Add(std::max(one.opaqueFirst, next.opaqueFirst), std::min(one.opaqueEnd, next.opaqueEnd), g, step,
+                count, false);
     return found;
   };
   auto sample = [=](std::uint8_t* line, int col0, int col1, int skipped, float x, float y) {
@@ -532,7 +540,7 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
     };
     auto weight = [](int f) { return static_cast<std::uint32_t>(f >> 8) & 255u; };
     const long long middle = k1 - k0 + 1;
-    if (stepY != 0) {
+    if (stepY != 0 && stepX != 0) {
       for (long long k = 0; k + 1 < middle; k += 2, d += 8, gx += 2 * stepX, gy += 2 * stepY) {
         const int nx = gx + stepX, ny = gy + stepY;
         blend.TwoAt(d, texelsAt(gx, gy), weight(gx), weight(gy), texelsAt(nx, ny), weight(nx), weight(ny), stride);
@@ -543,22 +551,28 @@ void SoftwareRenderer::DrawTexture(const Texture& texture, PixelRect source, con
         d += 4, gx += stepX, gy += stepY;
       }
     } else {
-      // Along one pair of texel rows: skipping what is empty, storing what covers.
-      const std::uint8_t* r0 = texels + static_cast<std::size_t>(gy >> 16) * stride;
-      const std::uint32_t wy = weight(gy);
+      // Along one pair of texel rows (or columns): skipping what is empty, storing what covers.
+      int& g = isColumn ? gy : gx;
+      const int step = isColumn ? stepY : stepX, still = isColumn ? gx : gy;
+      const std::uint8_t* line = isColumn ? texels + static_cast<std::size_t>(gx >> 16) * 4
+                                          : texels + static_cast<std::size_t>(gy >> 16) * stride;
       auto along = [&](long long count, bool isCover) {
-        if (isCover)
-          blend.AlongRows<true>(d, count, r0, r0 + stride, wy, gx, stepX);
+        if (isColumn && isCover)
+          blend.AlongLine<true, true>(d, count, line, stride, weight(still), g, step);
+        else if (isColumn)
+          blend.AlongLine<false, true>(d, count, line, stride, weight(still), g, step);
+        else if (isCover)
+          blend.AlongLine<true, false>(d, count, line, stride, weight(still), g, step);
         else
-          blend.AlongRows<false>(d, count, r0, r0 + stride, wy, gx, stepX);
-        d += count * 4, gx = Advanced(gx, static_cast<int>(count), stepX);
+          blend.AlongLine<false, false>(d, count, line, stride, weight(still), g, step);
+        d += count * 4, g = Advanced(g, static_cast<int>(count), step);
       };
       long long done = 0;
-      for (const Stretch& stretch : stretchesOf(gx, gy, middle)) {
+      for (const Stretch& stretch : stretchesOf(g, still, middle)) {
         along(stretch.first - done, false);
         const long long count = stretch.end - stretch.first;
         if (stretch.isEmpty)  // four empty texels leave the screen as it is
-          d += count * 4, gx = Advanced(gx, static_cast<int>(count), stepX);
+          d += count * 4, g = Advanced(g, static_cast<int>(count), step);
         else
           along(count, true);
         done = stretch.end;

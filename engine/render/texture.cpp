@@ -238,10 +238,11 @@ bool Texture::IsOpaque() const {
 
 namespace {
 
-// One row of premultiplied texels: its longest runs of empty (all zero) and of opaque texels.
-Texture::RowRuns RunsOf(const std::uint8_t* row, int width) {
+// One line of `count` premultiplied texels, `step` bytes apart: its longest runs of empty (all
+// zero) and of opaque texels.
+Texture::LineRuns RunsOf(const std::uint8_t* line, int count, std::size_t step) {
   enum Kind { kOther, kEmpty, kOpaque };
-  Texture::RowRuns runs;
+  Texture::LineRuns runs;
   Kind kind = kOther;
   int first = 0;
   auto close = [&](int end) {
@@ -249,53 +250,70 @@ Texture::RowRuns RunsOf(const std::uint8_t* row, int width) {
     int& keptEnd = kind == kEmpty ? runs.emptyEnd : runs.opaqueEnd;
     if (kind != kOther && end - first > keptEnd - keptFirst) keptFirst = first, keptEnd = end;
   };
-  auto texel = [&](int x) {
+  auto texel = [&](int i) {
     std::uint32_t t;
-    std::memcpy(&t, row + static_cast<std::size_t>(x) * 4, 4);
+    std::memcpy(&t, line + static_cast<std::size_t>(i) * step, 4);
     const Kind now = t == 0 ? kEmpty : t >> 24 == 255 ? kOpaque : kOther;
     if (now == kind) return;
-    close(x);
-    kind = now, first = x;
+    close(i);
+    kind = now, first = i;
   };
   constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    // Four texels that carry the current run on, looked at as two words.
+  int i = 0;
+  // Along a row, four texels that carry the current run on are looked at as two words.
+  for (; step == 4 && i + 4 <= count; i += 4) {
     std::uint64_t w[2];
-    std::memcpy(w, row + static_cast<std::size_t>(x) * 4, 16);
+    std::memcpy(w, line + static_cast<std::size_t>(i) * 4, 16);
     if (kind == kEmpty && (w[0] | w[1]) == 0) continue;
     if (kind == kOpaque && (w[0] & w[1] & kAlphas) == kAlphas) continue;
-    for (int i = 0; i < 4; ++i) texel(x + i);
+    for (int k = 0; k < 4; ++k) texel(i + k);
   }
-  for (; x < width; ++x) texel(x);
-  close(width);
+  for (; i < count; ++i) texel(i);
+  close(count);
   return runs;
 }
 
 }  // namespace
 
-const std::vector<Texture::RowRuns>& Texture::Runs() const {
+void Texture::Impl::MakeRuns(bool isOpaque, const std::vector<std::uint8_t>& texels) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  rowRuns.resize(static_cast<std::size_t>(height));
+  columnRuns.resize(static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y)
+    rowRuns[static_cast<std::size_t>(y)] =
+        isOpaque ? LineRuns{0, 0, 0, width} : RunsOf(texels.data() + static_cast<std::size_t>(y) * stride, width, 4);
+  for (int x = 0; x < width; ++x)
+    columnRuns[static_cast<std::size_t>(x)] =
+        isOpaque ? LineRuns{0, 0, 0, height} : RunsOf(texels.data() + static_cast<std::size_t>(x) * 4, height, stride);
+}
+
+const std::vector<Texture::LineRuns>& Texture::RowRuns() const {
+  MakeRunsOnce();
+  return impl_->rowRuns;
+}
+
+const std::vector<Texture::LineRuns>& Texture::ColumnRuns() const {
+  MakeRunsOnce();
+  return impl_->columnRuns;
+}
+
+void Texture::MakeRunsOnce() const {
   Impl& d = *impl_;
-  if (d.runsVersion.load(std::memory_order_acquire) == d.version.load()) return d.runs;
+  if (d.runsVersion.load(std::memory_order_acquire) == d.version.load()) return;
   const bool isOpaque = IsOpaque();
   const std::vector<std::uint8_t>& texels = PremultipliedPixels();
   std::lock_guard lock(d.derivedMutex);
   const std::uint64_t version = d.version.load();
   if (d.runsVersion.load(std::memory_order_relaxed) != version) {
-    const std::size_t stride = static_cast<std::size_t>(d.width) * 4;
-    d.runs.resize(static_cast<std::size_t>(d.height));
-    for (int y = 0; y < d.height; ++y)
-      d.runs[static_cast<std::size_t>(y)] =
-          isOpaque ? RowRuns{0, 0, 0, d.width} : RunsOf(texels.data() + static_cast<std::size_t>(y) * stride, d.width);
+    d.MakeRuns(isOpaque, texels);
     d.runsVersion.store(version, std::memory_order_release);
   }
-  return d.runs;
 }
 
 void Texture::PrepareForDrawing() const {
   (void)PremultipliedPixels();
   (void)IsOpaque();
-  (void)Runs();
+  MakeRunsOnce();
 }
 
 bool Texture::IsPreparedForDrawing() const noexcept {

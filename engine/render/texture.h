@@ -38,14 +38,15 @@ class Texture {
   [[nodiscard]] const std::vector<std::uint8_t>& PremultipliedPixels() const;
   // Every texel fully opaque (worked out on first use after a change).
   [[nodiscard]] bool IsOpaque() const;
-  // Per texel row from the top, its longest run of fully transparent texels and its longest
-  // of fully opaque ones, each as columns [first, end) (empty runs are first == end). A
-  // renderer skips the first and need not blend the second; worked out on first use after a
-  // change.
-  struct RowRuns {
+  // Per texel row from the top (or per column from the left), its longest run of fully
+  // transparent texels and its longest of fully opaque ones, each as [first, end) along the
+  // line (empty runs are first == end). A renderer skips the first and need not blend the
+  // second; worked out on first use after a change.
+  struct LineRuns {
     int emptyFirst = 0, emptyEnd = 0, opaqueFirst = 0, opaqueEnd = 0;
   };
-  [[nodiscard]] const std::vector<RowRuns>& Runs() const;
+  [[nodiscard]] const std::vector<LineRuns>& RowRuns() const;
+  [[nodiscard]] const std::vector<LineRuns>& ColumnRuns() const;
   // Does now what the first draw would (decodes, premultiplies, judges opacity), on any
   // thread; a draw meanwhile waits for what it needs instead of doing it twice.
   void PrepareForDrawing() const;
@@ -69,6 +70,7 @@ class Texture {
 
  private:
   explicit Texture(std::unique_ptr<Impl> impl);
+  void MakeRunsOnce() const;
   std::unique_ptr<Impl> impl_;
 };
 

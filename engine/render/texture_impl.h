@@ -29,9 +29,11 @@ struct Texture::Impl {
   // Every texel's alpha is 255, as of opaqueVersion.
   std::atomic<bool> isOpaque{false};
   std::atomic<std::uint64_t> opaqueVersion{~std::uint64_t{0}};
-  std::vector<Texture::RowRuns> runs;
-  std::atomic<std::uint64_t> runsVersion{~std::uint64_t{0}};
+  std::vector<Texture::LineRuns> rowRuns, columnRuns;
+  std::atomic<std::uint64_t> runsVersion{~std::uint64_t{0}};  // of both
 
+  // Both kinds of runs from the premultiplied texels (under derivedMutex).
+  void MakeRuns(bool isOpaque, const std::vector<std::uint8_t>& texels);
   // The pixels, decoded from the file on first use (by any thread).
   std::vector<std::uint8_t>& Decoded();
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -201,25 +202,35 @@ TEST(SoftwareSpansTest, RowsDrawnAtOnceMatchThemDrawnPixelByPixel) {
   }
 }
 
-// A large draw along texel rows skips the texels that are wholly transparent and stores the
-// wholly opaque ones without blending (as the texture's row runs tell): it must come out as
-// blending every pixel does, which each column drawn on its own (too short a span) still does.
-// The scales keep texel steps exact in 16.16, as above.
-TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
-  constexpr int kTw = 40, kTh = 30, kW = 170, kH = 140;
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kTw * kTh * 4));
+namespace {
+
+// 40 × 30 texels. Per row: see-through edge, opaque run (cut in two in some rows), one
+// see-through texel, a hole (colour under zero alpha in some rows, an opaque island in
+// others), opaque again; so its rows and its columns have runs of every kind, of many lengths.
+std::vector<std::uint8_t> PictureWithRuns(int width, int height) {
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width * height * 4));
   std::uint32_t seed = 99;
   auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
-  // Per row: see-through edge, opaque run (cut in two in some rows), one see-through texel, a
-  // hole (colour under zero alpha in some rows, an opaque island in others), opaque again.
-  for (int y = 0; y < kTh; ++y)
-    for (int x = 0; x < kTw; ++x) {
-      std::uint8_t* t = &texels[static_cast<std::size_t>((y * kTw + x) * 4)];
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* t = &texels[static_cast<std::size_t>((y * width + x) * 4)];
       const bool isHole = x >= 16 && x < 34 && !(y % 7 == 3 && x >= 20 && x < 24);
       for (int c = 0; c < 3; ++c) t[c] = isHole && y % 2 ? 0 : noise();
       const bool isSeeThrough = x < 3 || x == 15 || (y % 5 == 2 && x == 9);
       t[3] = isHole ? 0 : isSeeThrough ? static_cast<std::uint8_t>(60 + x * 10) : 255;
     }
+  return texels;
+}
+
+}  // namespace
+
+// A large draw along texel rows (or columns, turned a quarter) skips the texels that are wholly
+// transparent and stores the wholly opaque ones without blending (as the texture's runs tell):
+// it must come out as blending every pixel does, which each column drawn on its own (too
+// short a span) still does. The scales keep texel steps exact in 16.16, as above.
+TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
+  constexpr int kTw = 40, kTh = 30, kW = 180, kH = 180;
+  std::vector<std::uint8_t> texels = PictureWithRuns(kTw, kTh);
   auto texture = engine::Texture::FromPixels(kTw, kTh, texels);
   ASSERT_TRUE(texture && texture->IsSmooth() && !texture->IsOpaque());
   struct Case {
@@ -234,6 +245,8 @@ TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
       {"tinted, opaque", {0, 0, kTw, kTh}, engine::QuadFromRect({-7, 1, 160, 120}), {0.3f, 0.9f, 0.5f, 1}},
       {"see-through", {0, 0, kTw, kTh}, engine::QuadFromRect({4, 2.5f, 160, 120}), {1, 1, 1, 0.6f}},
       {"mirrored, part of the image", {2, 1, 36, 27}, engine::QuadFromRect({150, 4, -144, 108}), {1, 1, 1, 1}},
+      {"a quarter turn", {0, 0, kTw, kTh}, Affine{0, 160, -120, 0, 150, 7}, {1, 1, 1, 1}},
+      {"three quarters, see-through", {1, 2, 37, 26}, Affine{0, -148, 104, 0, 30, 170}, {1, 1, 1, 0.7f}},
       {"hole filled", {0, 0, kTw, kTh}, engine::QuadFromRect({5, 10, 160, 120}), {1, 1, 1, 1}, true},
   };
   for (const Case& c : cases) {
@@ -250,6 +263,30 @@ TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
       byPixel.PopClipRect();
     }
     EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
+  }
+}
+
+// Turned a quarter, a span walks down a texel column: it must sample as a span along the rows
+// of the same picture transposed, drawn so that each pixel lands on the same texel point.
+TEST(SoftwareSpansTest, AQuarterTurnSamplesAsTheTransposedPictureAlongItsRows) {
+  constexpr int kTw = 40, kTh = 30, kW = 180, kH = 180;
+  const std::vector<std::uint8_t> texels = PictureWithRuns(kTw, kTh);
+  std::vector<std::uint8_t> transposed(texels.size());
+  for (int y = 0; y < kTh; ++y)
+    for (int x = 0; x < kTw; ++x)
+      std::memcpy(&transposed[static_cast<std::size_t>((x * kTh + y) * 4)],
+                  &texels[static_cast<std::size_t>((y * kTw + x) * 4)], 4);
+  auto picture = engine::Texture::FromPixels(kTw, kTh, texels);
+  auto turned = engine::Texture::FromPixels(kTh, kTw, transposed);
+  ASSERT_TRUE(picture && turned);
+  // Pixel (x, y) on both: texel column (y - 7) / 4 and row (x - 30) / 4 of the picture.
+  const Affine quarterTurn{0, 160, -120, 0, 150, 7}, rowsOfTurned{120, 0, 0, -160, 30, 167};
+  for (const engine::Color tint : {engine::Color{1, 1, 1, 1}, engine::Color{0.9f, 0.4f, 1, 0.5f}}) {
+    engine::SoftwareRenderer down(kW, kH), along(kW, kH);
+    for (engine::SoftwareRenderer* r : {&down, &along}) r->Clear({0.1f, 0.6f, 0.3f, 1});
+    down.DrawTexture(*picture, {0, 0, kTw, kTh}, quarterTurn, tint);
+    along.DrawTexture(*turned, {0, 0, kTh, kTw}, rowsOfTurned, tint);
+    EXPECT_EQ(down.Pixels(), along.Pixels()) << "tint alpha " << tint.a;
   }
 }
 
