@@ -165,6 +165,45 @@ TEST(DisplayTest, MissingDisplayIsReportedWithTheHeadlessWayOut) {
   if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
 }
 
+// 40 × 30 texels. Per row: see-through edge, opaque run (cut in two in some rows), one
+// see-through texel, a hole (colour under zero alpha in some rows, an opaque island in
+// others), opaque again; so its rows and its columns have runs of every kind, of many lengths.
+std::vector<std::uint8_t> PictureWithRuns(int width, int height) {
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width * height * 4));
+  std::uint32_t seed = 99;
+  auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* t = &texels[static_cast<std::size_t>((y * width + x) * 4)];
+      const bool isHole = x >= 16 && x < 34 && !(y % 7 == 3 && x >= 20 && x < 24);
+      for (int c = 0; c < 3; ++c) t[c] = isHole && y % 2 ? 0 : noise();
+      const bool isSeeThrough = x < 3 || x == 15 || (y % 5 == 2 && x == 9);
+      t[3] = isHole ? 0 : isSeeThrough ? static_cast<std::uint8_t>(60 + x * 10) : 255;
+    }
+  return texels;
+}
+
+// A screen of one colour to draw on.
+struct Screen {
+  int width, height;
+  engine::Color background;
+};
+
+// The draw made once whole and once a pixel column at a time (each span too short for any
+// shortcut): both must come out the same.
+void ExpectWholeAsByColumn(const engine::Texture& texture, PixelRect source, const Affine& quad, engine::Color tint,
+                           Screen screen, const char* what) {
+  engine::SoftwareRenderer whole(screen.width, screen.height), byColumn(screen.width, screen.height);
+  for (engine::SoftwareRenderer* r : {&whole, &byColumn}) r->Clear(screen.background);
+  whole.DrawTexture(texture, source, quad, tint);
+  for (int col = 0; col < screen.width; ++col) {
+    byColumn.PushClipRect({static_cast<float>(col), 0, 1, static_cast<float>(screen.height)});
+    byColumn.DrawTexture(texture, source, quad, tint);
+    byColumn.PopClipRect();
+  }
+  EXPECT_EQ(whole.Pixels(), byColumn.Pixels()) << what;
+}
+
 }  // namespace
 
 // Smooth draws work along each row several pixels at a time: a row drawn in one go must come
@@ -189,40 +228,9 @@ TEST(SoftwareSpansTest, RowsDrawnAtOnceMatchThemDrawnPixelByPixel) {
       {"mirrored", {0, 0, 13, 11}, engine::QuadFromRect({50, 1, -26, 22}), {1, 1, 1, 1}},
       {"tinted and see-through", {0, 0, 13, 11}, engine::QuadFromRect({-1, -2, 52, 44}), {0.8f, 0.3f, 0.6f, 0.55f}},
   };
-  for (const Case& c : cases) {
-    engine::SoftwareRenderer whole(kW, kH), byPixel(kW, kH);
-    for (engine::SoftwareRenderer* r : {&whole, &byPixel}) r->Clear({0.2f, 0.4f, 0.6f, 1});
-    whole.DrawTexture(*texture, c.source, c.quad, c.tint);
-    for (int col = 0; col < kW; ++col) {
-      byPixel.PushClipRect({static_cast<float>(col), 0, 1, kH});
-      byPixel.DrawTexture(*texture, c.source, c.quad, c.tint);
-      byPixel.PopClipRect();
-    }
-    EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
-  }
+  for (const Case& c : cases)
+    ExpectWholeAsByColumn(*texture, c.source, c.quad, c.tint, {kW, kH, {0.2f, 0.4f, 0.6f, 1}}, c.what);
 }
-
-namespace {
-
-// 40 × 30 texels. Per row: see-through edge, opaque run (cut in two in some rows), one
-// see-through texel, a hole (colour under zero alpha in some rows, an opaque island in
-// others), opaque again; so its rows and its columns have runs of every kind, of many lengths.
-std::vector<std::uint8_t> PictureWithRuns(int width, int height) {
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width * height * 4));
-  std::uint32_t seed = 99;
-  auto noise = [&] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* t = &texels[static_cast<std::size_t>((y * width + x) * 4)];
-      const bool isHole = x >= 16 && x < 34 && !(y % 7 == 3 && x >= 20 && x < 24);
-      for (int c = 0; c < 3; ++c) t[c] = isHole && y % 2 ? 0 : noise();
-      const bool isSeeThrough = x < 3 || x == 15 || (y % 5 == 2 && x == 9);
-      t[3] = isHole ? 0 : isSeeThrough ? static_cast<std::uint8_t>(60 + x * 10) : 255;
-    }
-  return texels;
-}
-
-}  // namespace
 
 // A large draw along texel rows (or columns, turned a quarter) skips the texels that are wholly
 // transparent and stores the wholly opaque ones without blending (as the texture's runs tell):
@@ -254,15 +262,7 @@ TEST(SoftwareSpansTest, SkippedAndStoredTexelsMatchBlendingEveryPixel) {
       for (std::size_t i = 3; i < texels.size(); i += 4) texels[i] = 255;
       ASSERT_TRUE(texture->UpdatePixels(texels.data(), texels.size()));
     }
-    engine::SoftwareRenderer whole(kW, kH), byPixel(kW, kH);
-    for (engine::SoftwareRenderer* r : {&whole, &byPixel}) r->Clear({0.7f, 0.2f, 0.4f, 1});
-    whole.DrawTexture(*texture, c.source, c.quad, c.tint);
-    for (int col = 0; col < kW; ++col) {
-      byPixel.PushClipRect({static_cast<float>(col), 0, 1, kH});
-      byPixel.DrawTexture(*texture, c.source, c.quad, c.tint);
-      byPixel.PopClipRect();
-    }
-    EXPECT_EQ(whole.Pixels(), byPixel.Pixels()) << c.what;
+    ExpectWholeAsByColumn(*texture, c.source, c.quad, c.tint, {kW, kH, {0.7f, 0.2f, 0.4f, 1}}, c.what);
   }
 }
 
