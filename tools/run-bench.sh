@@ -29,12 +29,17 @@ for label, name, goal in goals:
 EOF
 # A static menu in a real window, beside a 60 fps loop drawing one full-screen texture.
 bash tools/bench-idle.sh
-# The level checker on every level, one worker per core (goal: under 30 s on the development
-# machine).
+# The level checker on every level, on two cores where there are two: one worker per core of
+# its affinity mask (goal: all thirty within 5 s).
 echo "== spinsight-levels"
+pin=()
+cores=$(nproc)
+if [ "$cores" -ge 2 ] && command -v taskset >/dev/null; then pin=(taskset -c 0,1); cores=2; fi
 start=$(date +%s.%N)
-build/tools/level_checker/spinsight-levels >/dev/null
-awk -v start="$start" -v end="$(date +%s.%N)" 'BEGIN { printf "all levels checked in %.1f s\n", end - start }'
+"${pin[@]}" build/tools/level_checker/spinsight-levels >/dev/null
+awk -v start="$start" -v end="$(date +%s.%N)" -v cores="$cores" 'BEGIN {
+  t = end - start
+  printf "all levels checked on %d cores in %.1f s (goal <= 5 s on 2 cores), %s\n", cores, t, t <= 5 ? "pass" : "FAIL" }'
 # Start to the first frame and out again, in a window and headless, beside a minimal SDL
 # program.
 echo "== start"
