@@ -47,8 +47,8 @@ class Texture {
   };
   [[nodiscard]] const std::vector<LineRuns>& RowRuns() const;
   [[nodiscard]] const std::vector<LineRuns>& ColumnRuns() const;
-  // Does now what the first draw would (decodes, premultiplies, judges opacity), on any
-  // thread; a draw meanwhile waits for what it needs instead of doing it twice.
+  // Does now what the first draw would (decodes, premultiplies, judges opacity, finds the
+  // runs), on any thread; a draw meanwhile waits for what it needs instead of doing it twice.
   void PrepareForDrawing() const;
   // Nothing is left for the next draw to work out.
   [[nodiscard]] bool IsPreparedForDrawing() const noexcept;
